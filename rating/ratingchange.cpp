@@ -1,0 +1,36 @@
+#include "ratingchange.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace kvalmark {
+namespace {
+
+// The lower limit of bands 1 to 15; each limit opens its band.
+constexpr std::array<std::int64_t, 15> band_limits{11,  34,  57,  80,  103, 127, 152, 179,
+                                                   208, 237, 271, 309, 353, 410, 500};
+constexpr std::int32_t halving_threshold = 2200;
+
+int band_index(std::int64_t absolute_difference) {
+  return static_cast<int>(
+      std::upper_bound(band_limits.begin(), band_limits.end(), absolute_difference) -
+      band_limits.begin());
+}
+
+// Each table value is 32 * (score - expected) with score 1, 0.5 or 0 and the
+// expected score (16 + k) / 32 for the higher-rated side, (16 - k) / 32 else.
+double change(std::int32_t own, std::int32_t opponent, int score_32ths) {
+  const std::int64_t difference = std::int64_t{own} - opponent;
+  const int k = band_index(difference < 0 ? -difference : difference);
+  const int expected_32ths = difference > 0 ? 16 + k : 16 - k;
+  const double value = score_32ths - expected_32ths;
+  return own >= halving_threshold ? value * 0.5 : value;
+}
+
+}  // namespace
+
+double winchange(std::int32_t own, std::int32_t opponent) { return change(own, opponent, 32); }
+double drawchange(std::int32_t own, std::int32_t opponent) { return change(own, opponent, 16); }
+double losschange(std::int32_t own, std::int32_t opponent) { return change(own, opponent, 0); }
+
+}  // namespace kvalmark

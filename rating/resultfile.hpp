@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+#include "textfile.hpp"
+
+namespace kvalmark {
+
+// The result file's four header lines, checked after each step.
+void writeheader(text_writer& file);
+// The line of player-table entry `number`, then a check.
+void writeplayer(text_writer& file, std::int32_t number);
+
+}  // namespace kvalmark

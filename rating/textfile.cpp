@@ -1,0 +1,274 @@
+#include "textfile.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <optional>
+
+namespace kvalmark {
+namespace {
+
+constexpr char cr = '\r';
+constexpr char lf = '\n';
+
+bool is_white_space(int c) { return c >= 0 && c <= ' ' && c != 26; }
+
+// The first CR or Ctrl-Z in [first, last), or last.
+const char* find_line_stop(const char* first, const char* last) {
+  if (const void* z = std::memchr(first, 26, static_cast<std::size_t>(last - first))) {
+    last = static_cast<const char*>(z);
+  }
+  const void* r = std::memchr(first, cr, static_cast<std::size_t>(last - first));
+  return r ? static_cast<const char*>(r) : last;
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// "$" and hexadecimal digits up to FFFFFFFF, taken as two's complement.
+std::optional<std::int32_t> parse_hexadecimal(std::string_view digits) {
+  if (digits.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : digits) {
+    const int d = hex_digit(c);
+    if (d < 0) return std::nullopt;
+    value = value * 16 + static_cast<unsigned>(d);
+    if (value > 0xFFFFFFFFu) return std::nullopt;
+  }
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+// An optional sign and decimal digits within the 32-bit signed range.
+std::optional<std::int32_t> parse_decimal(std::string_view token) {
+  bool negative = false;
+  if (!token.empty() && (token.front() == '+' || token.front() == '-')) {
+    negative = token.front() == '-';
+    token.remove_prefix(1);
+  }
+  if (token.empty()) return std::nullopt;
+  const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
+  std::uint64_t value = 0;
+  for (char c : token) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+    if (value > limit) return std::nullopt;
+  }
+  return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(value)
+                                            : static_cast<std::int64_t>(value));
+}
+
+std::optional<std::int32_t> parse_number(std::string_view token) {
+  if (!token.empty() && token.front() == '$') return parse_hexadecimal(token.substr(1));
+  return parse_decimal(token);
+}
+
+}  // namespace
+
+// ---- text_reader ----------------------------------------------------------
+
+text_reader::text_reader(fileops& ops, iostatus& status) : ops_(ops), status_(status) {}
+
+text_reader::~text_reader() {
+  if (fd_ >= 0) ops_.close(fd_);
+}
+
+void text_reader::open(const std::string& path) {
+  const int fd = ops_.open_read(path.c_str());
+  if (fd < 0) {
+    status_.fail(iocode_from_errno(-fd));
+    return;
+  }
+  fd_ = fd;
+  file_ended_ = false;
+  if (!buffer_) buffer_ = std::make_unique<char[]>(buffer_size);
+  pos_ = end_ = 0;
+  line_ = 1;
+}
+
+void text_reader::close() {
+  if (fd_ < 0) return;
+  const int result = ops_.close(fd_);
+  fd_ = -1;
+  file_ended_ = true;
+  if (result < 0) status_.fail(iocode_from_errno(-result));
+}
+
+bool text_reader::fill() {
+  if (file_ended_) return false;
+  const std::int64_t n = ops_.read(fd_, buffer_.get(), buffer_size);
+  if (n <= 0) {
+    // A failed read ends the data too; the run's check after it raises it.
+    if (n < 0) record_failure(iocode_from_errno(static_cast<int>(-n)));
+    file_ended_ = true;
+    return false;
+  }
+  pos_ = 0;
+  end_ = static_cast<std::size_t>(n);
+  return true;
+}
+
+void text_reader::skip_white_space() {
+  for (;;) {
+    if (pos_ == end_ && !fill()) return;
+    const char* p = buffer_.get() + pos_;
+    const char* const e = buffer_.get() + end_;
+    while (p != e && is_white_space(static_cast<unsigned char>(*p))) {
+      if (*p == cr) ++line_;
+      ++p;
+    }
+    pos_ = static_cast<std::size_t>(p - buffer_.get());
+    if (p != e) return;
+  }
+}
+
+bool text_reader::seek_end() {
+  skip_white_space();
+  return peek() < 0;
+}
+
+char text_reader::read_char() {
+  const int c = peek();
+  if (c < 0) return static_cast<char>(ctrl_z);
+  ++pos_;
+  if (c == cr) ++line_;
+  return static_cast<char>(c);
+}
+
+std::int32_t text_reader::read_number() {
+  skip_white_space();
+  char token[32];
+  std::size_t length = 0;
+  for (int c = peek(); length < sizeof token && c >= 0 && !is_white_space(c); c = peek()) {
+    token[length++] = static_cast<char>(c);
+    ++pos_;
+  }
+  if (length == 0) return 0;  // the end of data
+  const auto value = parse_number({token, length});
+  if (!value) {
+    record_failure(iocode::invalid_numeric_input);
+    return 0;
+  }
+  return *value;
+}
+
+void text_reader::read_line(std::string& text) {
+  text.clear();
+  for (;;) {
+    if (pos_ == end_ && !fill()) return;
+    const char* p = buffer_.get() + pos_;
+    const char* const e = buffer_.get() + end_;
+    const char* stop = find_line_stop(p, e);
+    text.append(p, stop);
+    pos_ = static_cast<std::size_t>(stop - buffer_.get());
+    if (stop != e) return;
+  }
+}
+
+void text_reader::skip_line() {
+  for (;;) {
+    if (pos_ == end_ && !fill()) return;
+    const char* p = buffer_.get() + pos_;
+    const char* const e = buffer_.get() + end_;
+    const char* stop = find_line_stop(p, e);
+    pos_ = static_cast<std::size_t>(stop - buffer_.get());
+    if (stop == e) continue;
+    if (*stop != cr) return;  // Ctrl-Z: the end of data
+    ++pos_;
+    ++line_;
+    if (peek() == lf) ++pos_;
+    return;
+  }
+}
+
+// ---- text_writer ----------------------------------------------------------
+
+text_writer::text_writer(fileops& ops, iostatus& status) : ops_(ops), status_(status) {}
+
+text_writer::~text_writer() {
+  if (fd_ >= 0) ops_.close(fd_);
+}
+
+void text_writer::create(const std::string& path) {
+  const int fd = ops_.create_write(path.c_str());
+  if (fd < 0) {
+    status_.fail(iocode_from_errno(-fd));
+    return;
+  }
+  fd_ = fd;
+  used_ = 0;
+  passed_ = 0;
+}
+
+bool text_writer::pass_block() {
+  const std::int64_t n = ops_.write(fd_, buffer_, used_);
+  const std::size_t size = used_;
+  used_ = 0;  // the block is gone whether or not the file took it
+  if (n < 0) {
+    status_.fail(iocode_from_errno(static_cast<int>(-n)));
+    return false;
+  }
+  if (static_cast<std::size_t>(n) < size) {
+    // Keep the file to whole blocks, as if the part never arrived.
+    ops_.truncate(fd_, passed_);
+    status_.fail(iocode::disk_full);
+    return false;
+  }
+  passed_ += n;
+  return true;
+}
+
+void text_writer::put(const char* data, std::size_t size) {
+  while (size > 0) {
+    const std::size_t room = std::min(size, block_size - used_);
+    std::memcpy(buffer_ + used_, data, room);
+    used_ += room;
+    data += room;
+    size -= room;
+    if (used_ == block_size) pass_block();
+  }
+}
+
+void text_writer::put_blanks(std::int64_t count) {
+  static const auto blanks = [] {
+    std::array<char, block_size> all{};
+    all.fill(' ');
+    return all;
+  }();
+  while (count > 0) {
+    const auto piece = static_cast<std::size_t>(std::min<std::int64_t>(count, block_size));
+    put(blanks.data(), piece);
+    count -= static_cast<std::int64_t>(piece);
+  }
+}
+
+void text_writer::write_text(std::string_view text, std::int64_t width) {
+  const auto length = static_cast<std::int64_t>(text.size());
+  if (width > length) put_blanks(width - length);
+  put(text.data(), text.size());
+}
+
+void text_writer::write_integer(std::int64_t value, std::int64_t width) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  write_text({digits, static_cast<std::size_t>(result.ptr - digits)}, width);
+}
+
+void text_writer::write_char(char c) { put(&c, 1); }
+
+void text_writer::end_line() { put("\r\n", 2); }
+
+void text_writer::close() {
+  if (fd_ < 0) return;
+  // When the rest does not arrive the file stays open; the run releases it.
+  if (used_ > 0 && !pass_block()) return;
+  const int result = ops_.close(fd_);
+  fd_ = -1;
+  if (result < 0) status_.fail(iocode_from_errno(-result));
+}
+
+}  // namespace kvalmark

@@ -1,0 +1,318 @@
+#include "calculation.hpp"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ioerror.hpp"
+#include "playertable.hpp"
+#include "test_support.hpp"
+
+namespace kvalmark {
+namespace {
+
+using testing::crlf_lines;
+using testing::file_exists;
+using testing::read_file;
+using testing::write_file;
+
+const std::string header = "\r\n\r\n" + std::string(42, ' ') + "Rating\r\n\r\n";
+
+// A result line for a name of at most 24 bytes and a rating of 4 characters.
+std::string line24(const std::string& name, const std::string& rest) {
+  return std::string(24, ' ') + name + std::string(29 - name.size(), ' ') + rest + "\r\n";
+}
+
+int open_descriptors() {
+  int count = 0;
+  if (DIR* dir = ::opendir("/proc/self/fd")) {
+    while (::readdir(dir)) ++count;
+    ::closedir(dir);
+  }
+  return count;
+}
+
+class CalculationTest : public ::testing::Test {
+ protected:
+  // Runs on `rating_file` and answers the result file.
+  std::string result_of(std::string_view rating_file) {
+    write_file("RATING.TXT", rating_file);
+    calculate();
+    return read_file("RESULTAT.TXT");
+  }
+
+  // Runs on `rating_file`, expecting a failure; answers its code.
+  int failure_of(std::string_view rating_file) {
+    write_file("RATING.TXT", rating_file);
+    try {
+      calculate();
+    } catch (const ioerror& error) {
+      last_error_line_ = error.line();
+      return error.code();
+    }
+    ADD_FAILURE() << "the run succeeded";
+    return 0;
+  }
+
+  testing::working_directory dir_;
+  std::int64_t last_error_line_ = 0;
+};
+
+TEST_F(CalculationTest, WorkedExampleOfTheRun) {
+  const auto input = crlf_lines({"Player A", "1850", "1 1900 club match", "x 1800", "0 2000", "#",
+                                 "  Player B", "2210", "1 2150", "", "x 2300", "#"});
+  EXPECT_EQ(result_of(input), header + line24("Player B", "2218 (+8 : 2)") +
+                                  line24("Player A", "1856 (+6 : 3)"));
+  EXPECT_EQ(storedplayer(1).change, 8.5);
+  EXPECT_EQ(storedplayer(2).change, 6);
+}
+
+TEST_F(CalculationTest, WorkedExampleOfTheResultFileIs328Bytes) {
+  // Player A +7 in 5 games, B -2.5 in 4 (halved), C no games, D -0.5 in 3.
+  const auto input = crlf_lines({"Player A", "1706", "1 1706", "0 1706", "x 1870", "x 1706",
+                                 "x 1706", "#", "Player B", "2231", "1 2231", "0 2231", "x 2231",
+                                 "x 2121", "#", "Player C", "1713", "#", "Player D", "2205",
+                                 "1 2205", "0 2205", "x 2185", "#"});
+  const auto result = result_of(input);
+  EXPECT_EQ(result, header + line24("Player B", "2229 (-2 : 4)") +
+                        line24("Player D", "2205 (-0 : 3)") + line24("Player A", "1713 (+7 : 5)") +
+                        line24("Player C", "1713 (+0 : 0)"));
+  EXPECT_EQ(result.size(), 328u);
+}
+
+struct run_case {
+  const char* what;
+  std::string input;
+  std::string result_lines;  // after the header
+};
+
+TEST_F(CalculationTest, ReadingRulesThroughTheRun) {
+  const std::vector<run_case> cases = {
+      {"a player without games", crlf_lines({"Solo", "1500", "#"}),
+       line24("Solo", "1500 (+0 : 0)")},
+      {"first name keeps leading blanks, later ones lose them, trailing blanks stay",
+       crlf_lines({" \tFirst ", "1500", "#", " \t Second  ", "1400", "#"}),
+       line24(" \tFirst ", "1500 (+0 : 0)") + line24("Second  ", "1400 (+0 : 0)")},
+      {"blank lines and leading white space change nothing",
+       crlf_lines({"P", "", "  1500", "", "\t 1 1500", "", "   #", "", ""}),
+       line24("P", "1516 (+16 : 1)")},
+      {"text after numbers is skipped", crlf_lines({"P", "1500 points", "1 1500\tOpponent X", "#"}),
+       line24("P", "1516 (+16 : 1)")},
+      {"the result character needs no blank", crlf_lines({"P", "1500", "11500", "#"}),
+       line24("P", "1516 (+16 : 1)")},
+      {"\"10 1500\" is a win against 0", crlf_lines({"P", "1500", "10 1500", "#"}),
+       line24("P", "1501 (+1 : 1)")},
+      {"a game line without a number takes the next line's token",
+       crlf_lines({"P", "1500", "1", "1500 name", "#"}), line24("P", "1516 (+16 : 1)")},
+      {"numbers with signs, zeros and hexadecimal", crlf_lines({"P", "+01500", "0 $5DC", "#"}),
+       line24("P", "1484 (-16 : 1)")},
+      {"text after # becomes the next name", crlf_lines({"A", "1500", "# B", "1600", "#"}),
+       line24("B", "1600 (+0 : 0)") + line24("A", "1500 (+0 : 0)")},
+      {"a Ctrl-Z ends the data", crlf_lines({"P", "1500", "#"}) + "\x1A" "garbage\r\n#\r\n",
+       line24("P", "1500 (+0 : 0)")},
+      {"lone CR line ends", "A\r1500\r1 1500\r#\rB\r1600\r#\r",
+       line24("B", "1600 (+0 : 0)") + line24("A", "1516 (+16 : 1)")},
+      {"no line end after the last #", "P\r\n1500\r\n#", line24("P", "1500 (+0 : 0)")},
+      {"equal new ratings keep input order",
+       crlf_lines({"A", "1500", "#", "B", "1500", "#", "C", "1600", "#"}),
+       line24("C", "1600 (+0 : 0)") + line24("A", "1500 (+0 : 0)") +
+           line24("B", "1500 (+0 : 0)")},
+      {"a 2199 player is never halved",
+       crlf_lines({"P", "2199", "1 2199", "1 2199", "#"}), line24("P", "2231 (+32 : 2)")},
+      {"a 2200 player is always halved",
+       crlf_lines({"P", "2200", "0 2200", "0 2200", "0 2200", "#"}),
+       line24("P", "2176 (-24 : 3)")},
+      {"-0.5 keeps the rating and prints -0", crlf_lines({"P", "2205", "x 2185", "#"}),
+       line24("P", "2205 (-0 : 1)")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::working_directory dir;
+    EXPECT_EQ(result_of(c.input), header + c.result_lines);
+  }
+}
+
+struct rounding_case {
+  std::vector<std::string> games;  // for a player rated 2200: every change halved
+  std::string rest;
+};
+
+TEST_F(CalculationTest, ChangesRoundHalvesToEven) {
+  const std::vector<rounding_case> cases = {
+      {{"x 2189"}, "2200 (-0 : 1)"},                      // -0.5
+      {{"x 2211"}, "2200 (+0 : 1)"},                      // 0.5
+      {{"1 2200", "x 2211"}, "2208 (+8 : 2)"},            // 8.5
+      {{"1 2200", "x 2260"}, "2210 (+10 : 2)"},           // 9.5
+      {{"x 2260", "x 2211", "x 2211"}, "2202 (+2 : 3)"},  // 2.5
+      {{"x 2260", "x 2260", "x 2211"}, "2204 (+4 : 3)"},  // 3.5
+      {{"x 2140", "x 2189", "x 2189"}, "2198 (-2 : 3)"},  // -2.5
+      {{"x 2140"}, "2198 (-2 : 1)"},                      // -1.5
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rest);
+    std::string input = "P\r\n2200\r\n";
+    for (const auto& game : c.games) input += game + "\r\n";
+    input += "#\r\n";
+    EXPECT_EQ(result_of(input), header + line24("P", c.rest));
+  }
+}
+
+TEST_F(CalculationTest, CapacityIsExactly100000Players) {
+  std::string input;
+  for (int i = 0; i < player_capacity + 1; ++i) input += "p" + std::to_string(i) + "\r\n1000\r\n#\r\n";
+  const auto result = result_of(input);
+  std::size_t lines = 0;
+  for (std::size_t at = result.find("\r\n"); at != std::string::npos; at = result.find("\r\n", at + 2)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 4u + player_capacity);
+  const std::string last_line = line24("p99999", "1000 (+0 : 0)");
+  EXPECT_EQ(result.substr(result.size() - last_line.size()), last_line);
+  EXPECT_EQ(result.find("p100000 "), std::string::npos);
+}
+
+struct failure_case {
+  const char* what;
+  std::string input;
+  int code;
+  std::int64_t line;
+};
+
+TEST_F(CalculationTest, BadRatingFilesFailAndLeaveAnEmptyResult) {
+  const std::vector<failure_case> cases = {
+      {"an invalid opponent rating", crlf_lines({"P", "1500", "1 15OO", "#"}), 106, 3},
+      {"a rating directly followed by a comma", crlf_lines({"P", "1500,", "#"}), 106, 2},
+      {"a file beginning with a blank line", crlf_lines({"", "Name", "1500", "#"}), 106, 2},
+      {"2147483648", crlf_lines({"P", "2147483648", "#"}), 106, 2},
+      {"a game line without a number before a #", crlf_lines({"P", "1500", "1", "#"}), 106, 4},
+      {"two # lines in a row", crlf_lines({"P", "1500", "#", "#", "Q", "#"}), 106, 5},
+      // The data ends while a player is still open.
+      {"an empty file", "", 100, 1},
+      {"white space only", " \r\n\t\r\n", 100, 3},
+      {"only a name", "Name\r\n", 100, 2},
+      {"only a name and a rating", crlf_lines({"Name", "1500"}), 100, 3},
+      {"a last player without #", crlf_lines({"A", "1500", "#", "B", "1500", "1 1500"}), 100, 7},
+      {"lines ending in a lone LF", "A\n1500\n1 1500\n#\n", 100, 1},
+      {"a game line whose number is cut by the end", crlf_lines({"P", "1500"}) + "1", 100, 3},
+      // Not a result character.
+      {"an upper-case X", crlf_lines({"P", "1500", "X 1500", "#"}), 106, 3},
+      {"a stray word", crlf_lines({"P", "1500", "1 1500", "draw 1500", "#"}), 106, 4},
+      // New ratings beyond 32 bits.
+      {"a rating overflowing upwards", crlf_lines({"P", "2147483640", "1 2147483640", "#"}), 106, 4},
+      {"a rating overflowing downwards", crlf_lines({"P", "-2147483648", "0 -2147483648", "#"}), 106,
+       4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::working_directory dir;
+    write_file("RESULTAT.TXT", "old contents");
+    EXPECT_EQ(failure_of(c.input), c.code);
+    EXPECT_EQ(last_error_line_, c.line);
+    EXPECT_EQ(read_file("RESULTAT.TXT"), "");
+  }
+}
+
+TEST_F(CalculationTest, MissingRatingFileLeavesTheResultAsItWas) {
+  write_file("RESULTAT.TXT", "old contents");
+  try {
+    calculate();
+    FAIL() << "the run succeeded";
+  } catch (const ioerror& error) {
+    EXPECT_EQ(error.code(), 2);
+    EXPECT_STREQ(error.what(), "File not found");
+    EXPECT_EQ(error.line(), 0);
+  }
+  EXPECT_EQ(read_file("RESULTAT.TXT"), "old contents");
+}
+
+TEST_F(CalculationTest, ReadOnlyResultFileIsAccessDeniedEvenForRoot) {
+  write_file("RATING.TXT", crlf_lines({"P", "1500", "#"}));
+  write_file("RESULTAT.TXT", "old contents");
+  ::chmod("RESULTAT.TXT", 0444);
+  try {
+    calculate();
+    FAIL() << "the run succeeded";
+  } catch (const ioerror& error) {
+    EXPECT_EQ(error.code(), 5);
+    EXPECT_STREQ(error.what(), "File access denied");
+  }
+  EXPECT_EQ(read_file("RESULTAT.TXT"), "old contents");
+}
+
+TEST_F(CalculationTest, DirectoriesInPlaceOfTheFilesAreAccessDenied) {
+  ::mkdir("RATING.TXT", 0755);
+  EXPECT_THROW(
+      try { calculate(); } catch (const ioerror& e) {
+        EXPECT_EQ(e.code(), 5);
+        throw;
+      },
+      ioerror);
+  EXPECT_FALSE(file_exists("RESULTAT.TXT"));
+  ::rmdir("RATING.TXT");
+  write_file("RATING.TXT", crlf_lines({"P", "1500", "#"}));
+  ::mkdir("RESULTAT.TXT", 0755);
+  EXPECT_THROW(
+      try { calculate(); } catch (const ioerror& e) {
+        EXPECT_EQ(e.code(), 5);
+        throw;
+      },
+      ioerror);
+}
+
+TEST_F(CalculationTest, FailedRunReleasesBothFilesAndTheNextRunWorks) {
+  const int before = open_descriptors();
+  EXPECT_EQ(failure_of(crlf_lines({"P", "1500", "X", "#"})), 106);
+  EXPECT_EQ(open_descriptors(), before);
+  EXPECT_EQ(result_of(crlf_lines({"P", "1500", "#"})), header + line24("P", "1500 (+0 : 0)"));
+  EXPECT_EQ(open_descriptors(), before);
+}
+
+TEST_F(CalculationTest, FileNamesMatchIgnoringCase) {
+  write_file("rating.txt", crlf_lines({"Lower", "1500", "#"}));
+  write_file("Rating.txt", crlf_lines({"Mixed", "1500", "#"}));
+  write_file("Resultat.txt", "old");
+  const auto summary = calculate();
+  EXPECT_EQ(summary.result_file, "Resultat.txt");
+  EXPECT_EQ(summary.players, 1);
+  EXPECT_EQ(read_file("Resultat.txt"), header + line24("Mixed", "1500 (+0 : 0)"));
+  EXPECT_FALSE(file_exists("RESULTAT.TXT"));
+
+  write_file("RATING.TXT", crlf_lines({"Upper", "1500", "#"}));
+  write_file("RESULTAT.TXT", "");
+  EXPECT_EQ(calculate().result_file, "RESULTAT.TXT");
+  EXPECT_EQ(read_file("RESULTAT.TXT"), header + line24("Upper", "1500 (+0 : 0)"));
+  EXPECT_EQ(read_file("Resultat.txt"), header + line24("Mixed", "1500 (+0 : 0)"));
+}
+
+TEST_F(CalculationTest, CalculateratingClosesTheWindowOnlyOnSuccess) {
+  int closed = 0;
+  EXPECT_THROW(calculaterating([&] { ++closed; }), ioerror);
+  EXPECT_EQ(closed, 0);
+  write_file("RATING.TXT", crlf_lines({"P", "1500", "#"}));
+  calculaterating([&] { ++closed; });
+  EXPECT_EQ(closed, 1);
+}
+
+TEST(IoError, MessagesAndErrnoMapping) {
+  EXPECT_EQ(iomessage(2), "File not found");
+  EXPECT_EQ(iomessage(3), "Invalid filename");
+  EXPECT_EQ(iomessage(4), "Too many open files");
+  EXPECT_EQ(iomessage(5), "File access denied");
+  EXPECT_EQ(iomessage(100), "Read beyond end of file");
+  EXPECT_EQ(iomessage(101), "Disk full");
+  EXPECT_EQ(iomessage(106), "Invalid numeric input");
+  EXPECT_EQ(iomessage(32), "I/O error 32");
+  EXPECT_EQ(iomessage(112), "I/O error 112");
+  const std::vector<std::pair<int, int>> mapping = {
+      {ENOENT, 2}, {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3}, {EMFILE, 4}, {ENFILE, 4},
+      {EACCES, 5}, {EPERM, 5},   {EISDIR, 5},       {EROFS, 5}, {EBUSY, 32}, {ETXTBSY, 32},
+      {ENOSPC, 112}, {EDQUOT, 112}, {EIO, EIO}};
+  for (auto [err, code] : mapping) EXPECT_EQ(iocode_from_errno(err), code) << err;
+}
+
+}  // namespace
+}  // namespace kvalmark

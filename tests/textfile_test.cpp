@@ -1,0 +1,215 @@
+#include "textfile.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.hpp"
+
+namespace kvalmark {
+namespace {
+
+using testing::write_file;
+
+class ReaderTest : public ::testing::Test {
+ protected:
+  text_reader& open(std::string_view bytes) {
+    write_file("in.txt", bytes);
+    reader_.open("in.txt");
+    EXPECT_FALSE(status_.pending());
+    return reader_;
+  }
+
+  testing::working_directory dir_;
+  iostatus status_;
+  text_reader reader_{system_fileops(), status_};
+};
+
+struct number_case {
+  const char* text;
+  std::int32_t value;
+  bool valid;
+};
+
+TEST_F(ReaderTest, NumberTokens) {
+  const std::vector<number_case> cases = {
+      {"1850", 1850, true},
+      {"+12", 12, true},
+      {"-12", -12, true},
+      {"007", 7, true},
+      {"2147483647", 2147483647, true},
+      {"-2147483648", -2147483647 - 1, true},
+      {"2147483648", 0, false},
+      {"-2147483649", 0, false},
+      {"$FF", 255, true},
+      {"$ff", 255, true},
+      {"$FFFFFFFF", -1, true},
+      {"$80000000", -2147483647 - 1, true},
+      {"$000000001", 1, true},
+      {"$100000000", 0, false},
+      {"$", 0, false},
+      {"+", 0, false},
+      {"-$1", 0, false},
+      {"+$1", 0, false},
+      {"0x10", 0, false},
+      {"12a", 0, false},
+      {"1850,", 0, false},
+      {"18.5", 0, false},
+      {"\xA0" "12", 0, false},  // bytes from 128 up are not white space
+      {"", 0, true},            // the end of data reads as 0
+      {" \t\r\n\r\n  42", 42, true},
+      {"42\x1A" "99", 42, true},  // Ctrl-Z ends the token and the data
+      {"\x1A" "42", 0, true},
+      {"\x01\x1F" "5", 5, true},  // control characters are white space
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("token '") + c.text + "'");
+    testing::working_directory dir;
+    iostatus status;
+    text_reader reader(system_fileops(), status);
+    write_file("n.txt", c.text);
+    reader.open("n.txt");
+    const auto value = reader.read_number();
+    EXPECT_EQ(status.take() == 0, c.valid);
+    if (c.valid) {
+      EXPECT_EQ(value, c.value);
+    }
+  }
+}
+
+TEST_F(ReaderTest, LongTokenIsCutAfter32CharactersAndTheRestStaysUnread) {
+  auto& in = open(std::string(32, '0') + "7 8");
+  EXPECT_EQ(in.read_number(), 0);
+  EXPECT_EQ(in.read_number(), 7);
+  EXPECT_EQ(in.read_number(), 8);
+  EXPECT_FALSE(status_.pending());
+}
+
+TEST_F(ReaderTest, NumberLeavesTheEndingWhiteSpaceUnread) {
+  auto& in = open("12\r\nname");
+  EXPECT_EQ(in.read_number(), 12);
+  EXPECT_EQ(in.read_char(), '\r');
+}
+
+TEST_F(ReaderTest, ReadLineStopsAtCrAndKeepsLoneLf) {
+  auto& in = open("  a\nb  \r\nnext");
+  std::string text;
+  in.read_line(text);
+  EXPECT_EQ(text, "  a\nb  ");
+  EXPECT_EQ(in.read_char(), '\r');  // the CR stays unread
+  in.read_line(text);
+  EXPECT_EQ(text, "\n" "next");
+}
+
+TEST_F(ReaderTest, ReadLineAcrossManyBuffersAndAtTheEnd) {
+  const std::string big(300000, 'n');
+  auto& in = open(big + "\x1A" "tail");
+  std::string text;
+  in.read_line(text);
+  EXPECT_EQ(text, big);
+  in.read_line(text);
+  EXPECT_EQ(text, "");
+  EXPECT_TRUE(in.seek_end());
+}
+
+TEST_F(ReaderTest, SkipLineConsumesCrLfOrLoneCr) {
+  auto& in = open("a b\r\nc\rd\n\re");
+  in.skip_line();
+  EXPECT_EQ(in.read_char(), 'c');
+  in.skip_line();
+  EXPECT_EQ(in.read_char(), 'd');
+  in.skip_line();  // the lone LF is no line end; the CR after it is
+  EXPECT_EQ(in.read_char(), 'e');
+  in.skip_line();
+  EXPECT_EQ(in.read_char(), '\x1A');
+}
+
+TEST_F(ReaderTest, SkipLineStopsAtCtrlZ) {
+  auto& in = open("abc\x1A\r\nxyz");
+  in.skip_line();
+  EXPECT_TRUE(in.seek_end());
+  EXPECT_EQ(in.read_char(), '\x1A');
+}
+
+TEST_F(ReaderTest, SeekEndSkipsWhiteSpaceAndSeesCtrlZAsTheEnd) {
+  {
+    auto& in = open(" \t\r\n\n\r x");
+    EXPECT_FALSE(in.seek_end());
+    EXPECT_EQ(in.read_char(), 'x');
+    EXPECT_TRUE(in.seek_end());
+  }
+  {
+    testing::working_directory dir;
+    iostatus status;
+    text_reader reader(system_fileops(), status);
+    write_file("z.txt", "  \r\n\x1A" "x");
+    reader.open("z.txt");
+    EXPECT_TRUE(reader.seek_end());
+    EXPECT_EQ(reader.read_char(), '\x1A');
+    EXPECT_EQ(reader.read_char(), '\x1A');  // consumes nothing at the end
+  }
+}
+
+TEST_F(ReaderTest, LinesAreCountedByCrOnly) {
+  auto& in = open("a\r\nb\rc\nd\r\n7 x");
+  EXPECT_EQ(in.line(), 1);
+  in.skip_line();
+  in.skip_line();
+  EXPECT_EQ(in.line(), 3);
+  in.skip_line();  // "c\nd" is one line
+  EXPECT_EQ(in.line(), 4);
+  EXPECT_EQ(in.read_number(), 7);
+  EXPECT_EQ(in.line(), 4);
+}
+
+class WriterTest : public ::testing::Test {
+ protected:
+  testing::working_directory dir_;
+  iostatus status_;
+};
+
+TEST_F(WriterTest, FileHoldsOnlyWholeBlocksUntilClosed) {
+  text_writer out(system_fileops(), status_);
+  out.create("out.txt");
+  out.write_text(std::string(127, 'a'));
+  EXPECT_EQ(testing::read_file("out.txt").size(), 0u);
+  out.write_char('b');  // fills the block
+  EXPECT_EQ(testing::read_file("out.txt").size(), 128u);
+  out.write_text(std::string(200, 'c'));
+  EXPECT_EQ(testing::read_file("out.txt").size(), 256u);
+  out.end_line();
+  out.close();
+  EXPECT_FALSE(status_.pending());
+  EXPECT_EQ(testing::read_file("out.txt"),
+            std::string(127, 'a') + "b" + std::string(200, 'c') + "\r\n");
+}
+
+TEST_F(WriterTest, FieldWidths) {
+  text_writer out(system_fileops(), status_);
+  out.create("out.txt");
+  out.write_text("ab", 5);        // padded
+  out.write_text("abc", 3);       // exact: no blank
+  out.write_text("abcd", 2);      // wider than the field: never cut
+  out.write_text("", 3);          // the empty text: blanks alone
+  out.write_text("z", -7);        // negative width: the text alone
+  out.write_integer(-5, 4);       // the sign counts
+  out.write_integer(0);
+  out.write_integer(-2147483648LL, 0);
+  out.write_text("", 300);        // wider than a block
+  out.close();
+  EXPECT_EQ(testing::read_file("out.txt"),
+            "   ab" "abc" "abcd" "   " "z" "  -5" "0" "-2147483648" + std::string(300, ' '));
+}
+
+TEST_F(WriterTest, DestroyingAnOpenWriterDiscardsItsBuffer) {
+  {
+    text_writer out(system_fileops(), status_);
+    out.create("out.txt");
+    out.write_text(std::string(130, 'a'));
+  }
+  EXPECT_EQ(testing::read_file("out.txt"), std::string(128, 'a'));
+}
+
+}  // namespace
+}  // namespace kvalmark
