@@ -14,11 +14,8 @@ constexpr char lf = '\n';
 
 bool is_white_space(int c) { return c >= 0 && c <= ' ' && c != 26; }
 
-// The first CR or Ctrl-Z in [first, last), or last.
-const char* find_line_stop(const char* first, const char* last) {
-  if (const void* z = std::memchr(first, 26, static_cast<std::size_t>(last - first))) {
-    last = static_cast<const char*>(z);
-  }
+// The first CR in [first, last), or last.
+const char* find_cr(const char* first, const char* last) {
   const void* r = std::memchr(first, cr, static_cast<std::size_t>(last - first));
   return r ? static_cast<const char*>(r) : last;
 }
@@ -109,7 +106,13 @@ bool text_reader::fill() {
   }
   pos_ = 0;
   end_ = static_cast<std::size_t>(n);
-  return true;
+  // The data ends at the first Ctrl-Z: nothing after it is ever read, so the
+  // buffer simply stops there.
+  if (const void* z = std::memchr(buffer_.get(), ctrl_z, end_)) {
+    end_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.get());
+    file_ended_ = true;
+  }
+  return pos_ != end_;
 }
 
 void text_reader::skip_white_space() {
@@ -143,9 +146,15 @@ std::int32_t text_reader::read_number() {
   skip_white_space();
   char token[32];
   std::size_t length = 0;
-  for (int c = peek(); length < sizeof token && c >= 0 && !is_white_space(c); c = peek()) {
-    token[length++] = static_cast<char>(c);
-    ++pos_;
+  for (;;) {
+    if (pos_ == end_ && !fill()) break;
+    // Take what the buffer holds in one sweep; a token split by the buffer's
+    // end goes round again.
+    const char* p = buffer_.get() + pos_;
+    const char* const e = buffer_.get() + std::min(end_, pos_ + (sizeof token - length));
+    while (p != e && !is_white_space(static_cast<unsigned char>(*p))) token[length++] = *p++;
+    pos_ = static_cast<std::size_t>(p - buffer_.get());
+    if (p != buffer_.get() + end_ || length == sizeof token) break;
   }
   if (length == 0) return 0;  // the end of data
   const auto value = parse_number({token, length});
@@ -162,7 +171,7 @@ void text_reader::read_line(std::string& text) {
     if (pos_ == end_ && !fill()) return;
     const char* p = buffer_.get() + pos_;
     const char* const e = buffer_.get() + end_;
-    const char* stop = find_line_stop(p, e);
+    const char* stop = find_cr(p, e);
     text.append(p, stop);
     pos_ = static_cast<std::size_t>(stop - buffer_.get());
     if (stop != e) return;
@@ -174,10 +183,9 @@ void text_reader::skip_line() {
     if (pos_ == end_ && !fill()) return;
     const char* p = buffer_.get() + pos_;
     const char* const e = buffer_.get() + end_;
-    const char* stop = find_line_stop(p, e);
+    const char* stop = find_cr(p, e);
     pos_ = static_cast<std::size_t>(stop - buffer_.get());
     if (stop == e) continue;
-    if (*stop != cr) return;  // Ctrl-Z: the end of data
     ++pos_;
     ++line_;
     if (peek() == lf) ++pos_;
@@ -223,6 +231,11 @@ bool text_writer::pass_block() {
 }
 
 void text_writer::put(const char* data, std::size_t size) {
+  if (size < block_size - used_) {  // the usual case: no block boundary
+    std::memcpy(buffer_ + used_, data, size);
+    used_ += size;
+    return;
+  }
   while (size > 0) {
     const std::size_t room = std::min(size, block_size - used_);
     std::memcpy(buffer_ + used_, data, room);

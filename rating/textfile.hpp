@@ -48,8 +48,7 @@ class text_reader {
   // The next byte, or -1 at the end of data.
   int peek() {
     if (pos_ == end_ && !fill()) return -1;
-    const auto c = static_cast<unsigned char>(buffer_[pos_]);
-    return c == ctrl_z ? -1 : c;
+    return static_cast<unsigned char>(buffer_[pos_]);
   }
   bool fill();
   void skip_white_space();

@@ -1,0 +1,98 @@
+// The whole run, end to end, on generated rating files.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "calculation.hpp"
+
+namespace {
+
+enum class order { input, ascending };
+
+// `players` players of 10 games each; with `ascending` the new ratings rise
+// through the file, the ranking's worst case.
+std::string rating_file(int players, order kind) {
+  std::string text;
+  text.reserve(static_cast<std::size_t>(players) * 180);
+  for (int i = 0; i < players; ++i) {
+    const int rating = kind == order::ascending ? 1000 + i : 1200 + (i * 7919) % 1400;
+    text += "Player " + std::to_string(i + 1) + "\r\n" + std::to_string(rating) + "\r\n";
+    for (int g = 0; g < 10; ++g) {
+      const char result = "1x0"[(i + g) % 3];
+      text += result;
+      text += ' ' + std::to_string(rating + (g * 37) % 200 - 100) + " Opponent\r\n";
+    }
+    text += "#\r\n";
+  }
+  return text;
+}
+
+class scratch_directory {
+ public:
+  scratch_directory() : previous_(std::filesystem::current_path()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kvalmark-bench-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+    std::filesystem::current_path(path_);
+  }
+  ~scratch_directory() {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(path_);
+  }
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path path_;
+};
+
+// The real file calls, except that the result goes to /dev/null: the run's
+// own work without the cost of the 128-byte block writes.
+class null_result_fileops final : public kvalmark::fileops {
+ public:
+  int open_read(const char* path) override { return real().open_read(path); }
+  int create_write(const char*) override { return real().create_write("/dev/null"); }
+  std::int64_t read(int fd, char* buffer, std::size_t size) override {
+    return real().read(fd, buffer, size);
+  }
+  std::int64_t write(int, const char*, std::size_t size) override {
+    return static_cast<std::int64_t>(size);
+  }
+  int truncate(int, std::int64_t) override { return 0; }
+  int close(int fd) override { return real().close(fd); }
+
+ private:
+  static kvalmark::fileops& real() { return kvalmark::system_fileops(); }
+};
+
+void whole_run(benchmark::State& state, order kind,
+               kvalmark::fileops& ops = kvalmark::system_fileops()) {
+  scratch_directory dir;
+  {
+    std::ofstream out("RATING.TXT", std::ios::binary);
+    out << rating_file(static_cast<int>(state.range(0)), kind);
+  }
+  for (auto _ : state) {
+    const auto summary = kvalmark::calculate(ops);
+    benchmark::DoNotOptimize(summary.players);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_RunInputOrder(benchmark::State& state) { whole_run(state, order::input); }
+void BM_RunAscendingRatings(benchmark::State& state) { whole_run(state, order::ascending); }
+void BM_RunAscendingRatingsWithoutBlockWrites(benchmark::State& state) {
+  null_result_fileops ops;
+  whole_run(state, order::ascending, ops);
+}
+
+BENCHMARK(BM_RunInputOrder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunAscendingRatings)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunAscendingRatingsWithoutBlockWrites)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
