@@ -231,6 +231,7 @@ bool text_writer::pass_block() {
 }
 
 void text_writer::put(const char* data, std::size_t size) {
+  if (size == 0) return;  // an empty text may come without any storage
   if (size < block_size - used_) {  // the usual case: no block boundary
     std::memcpy(buffer_ + used_, data, size);
     used_ += size;
