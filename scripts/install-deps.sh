@@ -8,7 +8,6 @@ PACKAGES="
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libqt6svg6 qt6-qpa-plugins
   fonts-goudybookletter fonts-liberation fonts-dejavu-core fontconfig
   xvfb xauth
   desktop-file-utils appstream man-db dpkg-dev file

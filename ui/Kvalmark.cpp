@@ -1,0 +1,106 @@
+#include "Kvalmark.hpp"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QIcon>
+#include <QPixmap>
+
+#include <cmath>
+
+#include "Unit1.hpp"
+#include "Unit2.hpp"
+#include "calculation.hpp"
+#include "ui_Kvalmark.h"
+#include "windowlib.hpp"
+
+namespace kvalmark::ui {
+namespace {
+
+// The exit-door bitmap holds the picture and its grey disabled twin side by
+// side; its bottom-left pixel's colour is transparent.
+QIcon exit_door_icon() {
+  const QImage both(QStringLiteral(":/ui/exit-door.png"));
+  const QRgb transparent = both.pixel(0, both.height() - 1);
+  auto picture = [&](int index) {
+    const int side = both.height();
+    QPixmap pixmap = QPixmap::fromImage(both.copy(index * side, 0, side, side));
+    pixmap.setMask(pixmap.createMaskFromColor(QColor(transparent)));
+    return pixmap;
+  };
+  QIcon icon;
+  icon.addPixmap(picture(0), QIcon::Normal);
+  icon.addPixmap(picture(1), QIcon::Disabled);
+  return icon;
+}
+
+}  // namespace
+
+TSDIAppForm::TSDIAppForm(const dialogs& dialogs)
+    : layout_(std::make_unique<Ui::TSDIAppForm>()), dialogs_(dialogs) {
+  layout_->setupUi(this);
+  MainMenu = layout_->MainMenu;
+  FileMenu = layout_->FileMenu;
+  ExitItem = layout_->ExitItem;
+  SpeedPanel = layout_->SpeedPanel;
+  ExitBtn = layout_->ExitBtn;
+  Button1 = layout_->Button1;
+  Label2 = layout_->Label2;
+  Label3 = layout_->Label3;
+  Label4 = layout_->Label4;
+  Hjlp1 = layout_->Hjlp1;
+  Label5 = layout_->Label5;
+  Hjlp2 = layout_->Hjlp2;
+  Om1 = layout_->Om1;
+  Image1 = layout_->Image1;
+
+  setWindowIcon(QIcon(QStringLiteral(":/ui/kvalmark-icon.png")));
+  QPalette button_face = SpeedPanel->palette();  // not the window's red
+  button_face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+  SpeedPanel->setPalette(button_face);
+  ExitBtn->setIcon(exit_door_icon());
+  set_hint(ExitBtn, QStringLiteral("Exit|"));
+  align_to_top(SpeedPanel);
+  scale_controls(this, layout_scale(this));
+
+  // The window's own place and outer size stay as stored, in screen pixels;
+  // the client area below the menu bar is 475 by 334.
+  const double ratio = device_pixel_ratio(this);
+  auto on_screen = [ratio](int stored) { return static_cast<int>(std::lround(stored / ratio)); };
+  move(on_screen(271), on_screen(258));
+  resize(on_screen(475), on_screen(334) + MainMenu->sizeHint().height());
+  bind_events();
+}
+
+TSDIAppForm::~TSDIAppForm() = default;
+
+void TSDIAppForm::bind_events() {
+  connect(ExitItem, &QAction::triggered, this, [this] { ExitItemClick(ExitItem); });
+  connect(ExitBtn, &QToolButton::clicked, this, [this] { ExitItemClick(ExitBtn); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+  connect(Hjlp2, &QAction::triggered, this, [this] { Hjlp2Click(Hjlp2); });
+  connect(Om1, &QAction::triggered, this, [this] { Om1Click(Om1); });
+}
+
+void TSDIAppForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!shown_before_) {
+    shown_before_ = true;
+    SpeedPanel->setFocus();  // the tool bar takes no key, so Enter does nothing yet
+  }
+}
+
+void TSDIAppForm::ExitItemClick(QObject*) { close(); }
+
+void TSDIAppForm::Button1Click(QObject*) {
+  run_handler(this, [this] { calculaterating([this] { close(); }); });
+}
+
+void TSDIAppForm::Hjlp2Click(QObject*) {
+  if (dialogs_.AboutBox1 != nullptr) dialogs_.AboutBox1->exec();
+}
+
+void TSDIAppForm::Om1Click(QObject*) {
+  if (dialogs_.AboutBox2 != nullptr) dialogs_.AboutBox2->exec();
+}
+
+}  // namespace kvalmark::ui

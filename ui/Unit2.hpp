@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+#include "windowlib.hpp"
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace Ui {
+class TAboutBox2;
+}
+
+namespace kvalmark::ui {
+
+// The About dialog: name and version, the author's notice, a contact address.
+class TAboutBox2 : public modal_dialog {
+  Q_OBJECT
+
+ public:
+  TAboutBox2();
+  ~TAboutBox2() override;
+
+  QPushButton* OKButton;
+  QLabel* info1;
+  QLabel* Label1;
+  QLabel* Label2;
+
+ private:
+  std::unique_ptr<Ui::TAboutBox2> layout_;
+};
+
+}  // namespace kvalmark::ui

@@ -1,0 +1,199 @@
+#!/usr/bin/env python3
+"""Draws the program's pictures as 16-colour PNG files beside this script.
+
+    python3 ui/draw_pictures.py
+
+Only the standard library is used, so the pictures can be drawn again on any
+machine and come out byte for byte the same.
+"""
+import math
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# The usual 16-colour palette.
+BLACK, MAROON, GREEN, OLIVE, NAVY, PURPLE, TEAL, SILVER = range(8)
+GREY, RED, LIME, YELLOW, BLUE, MAGENTA, CYAN, WHITE = range(8, 16)
+STANDARD = [
+    (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0),
+    (0, 0, 128), (128, 0, 128), (0, 128, 128), (192, 192, 192),
+    (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0),
+    (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255),
+]
+
+
+def write_png(path, pixels, palette):
+    """pixels: rows of palette indices (0..15); written as 4-bit indexed PNG."""
+    height, width = len(pixels), len(pixels[0])
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)
+        padded = list(row) + [0] * (width % 2)
+        for i in range(0, len(padded), 2):
+            raw.append(padded[i] << 4 | padded[i + 1])
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 4, 3, 0, 0, 0))
+    png += chunk(b"PLTE", b"".join(bytes(c) for c in palette))
+    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+    png += chunk(b"IEND", b"")
+    with open(path, "wb") as out:
+        out.write(png)
+
+
+def scaled(pixels, factor):
+    return [[p for p in row for _ in range(factor)] for row in pixels for _ in range(factor)]
+
+
+# ---- program icon -----------------------------------------------------------
+
+def icon():
+    """A raised light-grey frame around a sunken field of diagonal stripes."""
+    n = 32
+    img = [[SILVER] * n for _ in range(n)]
+    for y in range(n):
+        for x in range(n):
+            if x in (0, n - 1) or y in (0, n - 1):
+                img[y][x] = BLACK
+            elif x == 1 or y == 1:
+                img[y][x] = WHITE if x < n - 2 and y < n - 2 else GREY
+            elif x == n - 2 or y == n - 2:
+                img[y][x] = GREY
+    lo, hi = 6, n - 7  # the sunken field, edges included
+    for y in range(lo, hi + 1):
+        for x in range(lo, hi + 1):
+            if x == lo or y == lo:
+                img[y][x] = GREY if x < hi and y < hi else WHITE
+            elif x == hi or y == hi:
+                img[y][x] = WHITE
+            elif x == lo + 1 or y == lo + 1 or x == hi - 1 or y == hi - 1:
+                img[y][x] = BLACK
+            else:
+                # stripes along the diagonal from upper left to lower right
+                img[y][x] = (PURPLE, MAGENTA, BLACK)[((x - y) // 3) % 3]
+    return img
+
+
+# ---- exit-door picture --------------------------------------------------------
+
+def exit_door():
+    """An open doorway on olive; the grey disabled twin stands beside it."""
+    n = 20
+    img = [[OLIVE] * n for _ in range(n)]
+    for x in range(2, 18):                       # the grey floor
+        img[18][x] = GREY
+        img[19][x] = GREY if x % 2 else SILVER
+    for x in range(7, 14):                       # the green sign above the door
+        for y in range(1, 4):
+            img[y][x] = GREEN
+    img[2][9] = img[2][10] = img[2][11] = LIME
+    for y in range(5, 18):                       # the dark-blue frame
+        img[y][6] = img[y][15] = NAVY
+    for x in range(6, 16):
+        img[5][x] = NAVY
+    for y in range(6, 18):                       # the lit opening
+        for x in range(7, 15):
+            img[y][x] = WHITE if x > 10 and y > 8 else CYAN
+    for y in range(6, 18):                       # the door leaf, swung open
+        for x in range(2, 7):
+            if 6 + (6 - x) // 2 <= y <= 17 - (6 - x) // 3:
+                img[y][x] = MAGENTA if (x + y) % 2 else PURPLE
+    disabled = [[GREY if p in (BLACK, NAVY, PURPLE, GREEN, MAROON, TEAL) else
+                 OLIVE if p == OLIVE else
+                 WHITE if p in (WHITE, CYAN, LIME, YELLOW) else
+                 SILVER for p in row] for row in img]
+    return [a + b for a, b in zip(img, disabled)]
+
+
+# ---- logo -------------------------------------------------------------------
+
+LOGO_W, LOGO_H = 302, 76
+# black, white, pure red and thirteen darker reds
+LOGO_PALETTE = [(0, 0, 0), (255, 255, 255), (255, 0, 0)] + [
+    (240 - 16 * i, 0, 0) for i in range(13)]
+L_BLACK, L_WHITE, L_RED = 0, 1, 2
+
+
+def arc(cx, cy, rx, ry, start, end, steps=10):
+    return [(cx + rx * math.cos(math.radians(a)), cy + ry * math.sin(math.radians(a)))
+            for a in (start + (end - start) * i / steps for i in range(steps + 1))]
+
+
+def letter_strokes():
+    """The skeletons of "Kvalmark" as polylines: cap height 10..62, x-height 30."""
+    strokes = []
+    x = 14
+    strokes += [[(x, 12), (x - 1, 36), (x, 62)], [(x + 26, 12), (x + 12, 30), (x + 2, 38)],
+                [(x + 8, 34), (x + 18, 48), (x + 28, 62)]]                      # K
+    x = 54
+    strokes += [[(x, 32), (x + 6, 48), (x + 11, 62), (x + 17, 46), (x + 22, 32)]]  # v
+    x = 88
+    strokes += [arc(x + 10, 47, 11, 14, -20, 340, 16), [(x + 22, 32), (x + 22, 56), (x + 26, 62)]]  # a
+    x = 124
+    strokes += [[(x + 2, 10), (x + 1, 40), (x + 3, 58), (x + 8, 62)]]          # l
+    x = 142
+    strokes += [[(x, 62), (x, 32)], arc(x + 9, 42, 9, 9, 180, 360, 8) + [(x + 18, 62)],
+                arc(x + 27, 42, 9, 9, 180, 360, 8) + [(x + 36, 62)]]             # m
+    x = 190
+    strokes += [arc(x + 10, 47, 11, 14, -20, 340, 16), [(x + 22, 32), (x + 22, 56), (x + 26, 62)]]  # a
+    x = 226
+    strokes += [[(x, 62), (x, 32)], arc(x + 12, 44, 12, 11, 190, 300, 6)]       # r
+    x = 252
+    strokes += [[(x, 10), (x, 62)], [(x + 22, 30), (x + 10, 40), (x + 2, 46)],
+                [(x + 7, 42), (x + 16, 52), (x + 26, 62)]]                      # k
+    return strokes
+
+
+def distance_to_segment(px, py, a, b):
+    (ax, ay), (bx, by) = a, b
+    dx, dy = bx - ax, by - ay
+    length2 = dx * dx + dy * dy
+    t = 0.0 if length2 == 0 else max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / length2))
+    return math.hypot(px - ax - t * dx, py - ay - t * dy)
+
+
+def logo():
+    """Rounded white letters with a black outline and dark-red shading, on red."""
+    segments = [(s[i], s[i + 1]) for s in letter_strokes() for i in range(len(s) - 1)]
+    pen, outline, shadow = 4.2, 6.2, (3, 3)
+
+    def nearest(px, py):
+        best = 99.0
+        for a, b in segments:
+            if (min(a[0], b[0]) - 8 <= px <= max(a[0], b[0]) + 8 and
+                    min(a[1], b[1]) - 8 <= py <= max(a[1], b[1]) + 8):
+                best = min(best, distance_to_segment(px, py, a, b))
+        return best
+
+    img = [[L_RED] * LOGO_W for _ in range(LOGO_H)]
+    for y in range(LOGO_H):
+        for x in range(LOGO_W):
+            d = nearest(x + 0.5, y + 0.5)
+            if d <= pen:
+                img[y][x] = L_WHITE
+            elif d <= outline:
+                img[y][x] = L_BLACK
+            else:
+                s = nearest(x + 0.5 - shadow[0], y + 0.5 - shadow[1])
+                if s <= outline:
+                    # deeper red towards the middle of the shadow
+                    img[y][x] = 3 + min(12, int(12 * (1 - s / outline)) + 1)
+    return img
+
+
+def main():
+    base = icon()
+    write_png(os.path.join(HERE, "kvalmark-icon.png"), base, STANDARD)
+    write_png(os.path.join(HERE, "kvalmark-icon-128.png"), scaled(base, 4), STANDARD)
+    write_png(os.path.join(HERE, "exit-door.png"), exit_door(), STANDARD)
+    write_png(os.path.join(HERE, "logo.png"), logo(), LOGO_PALETTE)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,176 @@
+#include "windowlib.hpp"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFont>
+#include <QIcon>
+#include <QLabel>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QScreen>
+#include <QWidget>
+
+#include <cmath>
+
+// The pictures live in a static library, so its resources are registered by hand.
+static void register_pictures() { Q_INIT_RESOURCE(kvalmark); }
+
+namespace kvalmark::ui {
+
+QString application_title(const QString& program_file) {
+  QString name = QFileInfo(program_file).fileName();
+  const auto dot = name.indexOf(QLatin1Char('.'));
+  if (dot >= 0) name.truncate(dot);
+  if (name.size() > 1) name = name.left(1) + name.mid(1).toLower();
+  return name;
+}
+
+QString application_title() { return application_title(QCoreApplication::applicationFilePath()); }
+
+void install_font_substitutes() {
+  // Metric-compatible where Debian has a match, so the stored sizes still fit.
+  QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+  QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+  QFont::insertSubstitution(QStringLiteral("System"), QStringLiteral("Liberation Sans"));
+  QFont::insertSubstitution(QStringLiteral("Goudy Old Style"),
+                            QStringLiteral("Goudy Bookletter 1911"));
+}
+
+void initialise_application(QApplication& app) {
+  register_pictures();
+  app.setApplicationName(application_title());
+  app.setWindowIcon(QIcon(QStringLiteral(":/ui/kvalmark-icon.png")));
+  install_font_substitutes();
+}
+
+void show_error_box(QWidget* parent, const QString& message) {
+  QMessageBox box(QMessageBox::Critical, application_title(), message + QLatin1Char('.'),
+                  QMessageBox::Ok, parent);
+  box.setObjectName(QStringLiteral("ErrorBox"));
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+void set_hint(QWidget* widget, const QString& hint) {
+  const auto bar = hint.indexOf(QLatin1Char('|'));
+  widget->setToolTip(bar < 0 ? hint : hint.left(bar));
+  widget->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+}
+
+namespace {
+
+class top_aligner : public QObject {
+ public:
+  top_aligner(QWidget* panel) : QObject(panel), panel_(panel) {
+    panel->parentWidget()->installEventFilter(this);
+    follow();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) follow();
+    return false;
+  }
+
+ private:
+  void follow() {
+    panel_->setGeometry(0, 0, panel_->parentWidget()->width(), panel_->height());
+  }
+  QWidget* panel_;
+};
+
+int scaled(int value, double factor) { return static_cast<int>(std::lround(value * factor)); }
+
+}  // namespace
+
+void align_to_top(QWidget* panel) { new top_aligner(panel); }
+
+double device_pixel_ratio(const QWidget* window) {
+  const QScreen* screen = window->screen();
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  return screen == nullptr ? 1.0 : screen->devicePixelRatio();
+}
+
+double layout_scale(const QWidget* window) {
+  const QScreen* screen = window->screen();
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  return screen == nullptr ? 1.0 : screen->logicalDotsPerInch() / layout_dpi;
+}
+
+void scale_controls(QWidget* window, double factor) {
+  if (std::abs(factor - 1.0) < 1e-6) return;
+  for (QWidget* control : window->findChildren<QWidget*>()) {
+    if (control->isWindow()) continue;
+    const QRect r = control->geometry();
+    control->setGeometry(scaled(r.x(), factor), scaled(r.y(), factor), scaled(r.width(), factor),
+                         scaled(r.height(), factor));
+    if (auto* label = qobject_cast<QLabel*>(control); label && !label->pixmap().isNull()) {
+      // Resized through its pixel ratio, so that where the screen's own
+      // scaling makes up the factor the picture is drawn pixel for pixel.
+      QPixmap picture = label->pixmap();
+      picture.setDevicePixelRatio(picture.devicePixelRatio() / factor);
+      label->setPixmap(picture);
+    }
+    // A label that sizes itself to its text must not lose the text's end to
+    // rounding; word-wrapped and fixed boxes keep their size.
+    if (auto* label = qobject_cast<QLabel*>(control);
+        label && label->property("autoSize").toBool() && label->width() < label->sizeHint().width()) {
+      label->resize(label->sizeHint().width(), label->height());
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+      button->setIconSize(button->iconSize() * factor);
+    }
+  }
+}
+
+}  // namespace kvalmark::ui
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace kvalmark::ui {
+
+modal_dialog::modal_dialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+  setModal(true);
+}
+
+void modal_dialog::fix_client_size(int width, int height) {
+  const double factor = layout_scale(this);
+  scale_controls(this, factor);
+  setFixedSize(static_cast<int>(std::lround(width * factor)),
+               static_cast<int>(std::lround(height * factor)));
+}
+
+void modal_dialog::centre_on_screen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QSize outer = frameGeometry().size();
+  const QRect area = screen->geometry();
+  move(std::max(0, (area.width() - outer.width()) / 2),
+       std::max(0, (area.height() - outer.height()) / 2));
+}
+
+int modal_dialog::exec() {
+  if (!placed_) {
+    placed_ = true;
+    centre_on_screen();
+  }
+  if (auto* ok = findChild<QPushButton*>(QStringLiteral("OKButton"))) ok->setFocus();
+  return QDialog::exec();
+}
+
+void modal_dialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void modal_dialog::reject() { done(closed_by_frame); }
+
+}  // namespace kvalmark::ui

@@ -1,0 +1,91 @@
+#pragma once
+
+// The little the windows need beyond plain Qt Widgets: the application title,
+// the error box for a failed handler, hints, layouts stored at 120 pixels per
+// inch, and substitutes for the fonts the layouts name.
+
+#include <QString>
+
+#include <exception>
+#include <utility>
+
+class QApplication;
+class QWidget;
+
+namespace kvalmark::ui {
+
+// The resolution the stored layouts were drawn for.
+inline constexpr double layout_dpi = 120.0;
+
+// The program file's name without its folder and without everything from its
+// first full stop on, every character after the first in lower case.
+QString application_title(const QString& program_file);
+// The title of this process, from its program file.
+QString application_title();
+
+// Sets up what every window relies on: title, icon and font substitutes.
+void initialise_application(QApplication& app);
+
+// Maps the layouts' font families onto Debian's fonts.
+void install_font_substitutes();
+
+// A modal box with the message and a full stop, the title as caption, the
+// stop icon and one OK button.
+void show_error_box(QWidget* parent, const QString& message);
+
+// Runs an event handler; an error it raises is shown in the error box and
+// the event loop carries on.
+template <typename Handler>
+void run_handler(QWidget* parent, Handler&& handler) {
+  try {
+    std::forward<Handler>(handler)();
+  } catch (const std::exception& error) {
+    show_error_box(parent, QString::fromLocal8Bit(error.what()));
+  }
+}
+
+// "tooltip|status text": the part before the first "|" is the tooltip.
+void set_hint(QWidget* widget, const QString& hint);
+
+// Keeps `panel` as wide as its parent, along the parent's top edge.
+void align_to_top(QWidget* panel);
+
+// The factor from the stored layout to this screen: its logical resolution
+// over 120 pixels per inch.
+double layout_scale(const QWidget* window);
+
+// Screen pixels per Qt pixel, for what must keep its size on the screen itself.
+double device_pixel_ratio(const QWidget* window);
+
+// Scales the positions and sizes of every control inside `window` by
+// `factor`; fonts are stored in points and follow the resolution by themselves.
+void scale_controls(QWidget* window, double factor);
+
+}  // namespace kvalmark::ui
+
+#include <QDialog>
+
+namespace kvalmark::ui {
+
+// A fixed-size dialog shown modally: centred on the screen at its first
+// showing only, closed by its default button (result 1) or by the close box or
+// Alt+F4 (result 2); Escape does nothing, as there is no cancel button.
+class modal_dialog : public QDialog {
+ public:
+  static constexpr int closed_by_frame = 2;
+
+  explicit modal_dialog(QWidget* parent = nullptr);
+  int exec() override;
+
+ protected:
+  // Fixes the client size from the stored layout and scales it to the screen.
+  void fix_client_size(int width, int height);
+  void keyPressEvent(QKeyEvent* event) override;
+  void reject() override;
+
+ private:
+  void centre_on_screen();
+  bool placed_ = false;
+};
+
+}  // namespace kvalmark::ui
