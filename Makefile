@@ -21,7 +21,7 @@ run: build
 	cd examples && ../$(BUILD)/kvalmark
 
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-sanitizers
 
 # The calculation and its tests once more under AddressSanitizer and UBSan.

@@ -35,7 +35,8 @@ std::string rating_file(int players, order kind) {
 class scratch_directory {
  public:
   scratch_directory() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvalmark-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kvalmark-bench-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data());
     std::filesystem::current_path(path_);
   }
@@ -82,15 +83,23 @@ void whole_run(benchmark::State& state, order kind,
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_RunInputOrder(benchmark::State& state) { whole_run(state, order::input); }
-void BM_RunAscendingRatings(benchmark::State& state) { whole_run(state, order::ascending); }
+void BM_RunInputOrder(benchmark::State& state) {
+  whole_run(state, order::input);
+}
+void BM_RunAscendingRatings(benchmark::State& state) {
+  whole_run(state, order::ascending);
+}
 void BM_RunAscendingRatingsWithoutBlockWrites(benchmark::State& state) {
   null_result_fileops ops;
   whole_run(state, order::ascending, ops);
 }
 
 BENCHMARK(BM_RunInputOrder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RunAscendingRatings)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunAscendingRatings)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunAscendingRatingsWithoutBlockWrites)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

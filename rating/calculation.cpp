@@ -67,16 +67,26 @@ class rating_run {
   }
 
   void read_game_line() {
-    if (games_ == std::numeric_limits<std::int32_t>::max()) fail_read(iocode::invalid_numeric_input);
+    if (games_ == std::numeric_limits<std::int32_t>::max())
+      fail_read(iocode::invalid_numeric_input);
     ++games_;
     const char result = input_.read_char();
     check_read();
     switch (result) {
-      case '1': score_game(winchange); break;
-      case 'x': score_game(drawchange); break;
-      case '0': score_game(losschange); break;
-      case '#': close_player(); break;
-      default: fail_read(iocode::invalid_numeric_input);  // not a result at all
+      case '1':
+        score_game(winchange);
+        break;
+      case 'x':
+        score_game(drawchange);
+        break;
+      case '0':
+        score_game(losschange);
+        break;
+      case '#':
+        close_player();
+        break;
+      default:
+        fail_read(iocode::invalid_numeric_input);  // not a result at all
     }
   }
 

@@ -7,10 +7,10 @@ namespace kvalmark {
 
 // One finished player.
 struct playertype {
-  char sign = '+';       // '+' when change >= 0, else '-'
-  std::string name;      // bytes as read
+  char sign = '+';          // '+' when change >= 0, else '-'
+  std::string name;         // bytes as read
   std::int32_t rating = 0;  // the new rating
-  double change = 0;     // the summed change, unrounded
+  double change = 0;        // the summed change, unrounded
   std::int32_t games = 0;
 };
 

@@ -12,7 +12,9 @@ namespace {
 constexpr char cr = '\r';
 constexpr char lf = '\n';
 
-bool is_white_space(int c) { return c >= 0 && c <= ' ' && c != 26; }
+bool is_white_space(int c) {
+  return c >= 0 && c <= ' ' && c != 26;
+}
 
 // The first CR in [first, last), or last.
 const char* find_cr(const char* first, const char* last) {
@@ -231,7 +233,7 @@ bool text_writer::pass_block() {
 }
 
 void text_writer::put(const char* data, std::size_t size) {
-  if (size == 0) return;  // an empty text may come without any storage
+  if (size == 0) return;            // an empty text may come without any storage
   if (size < block_size - used_) {  // the usual case: no block boundary
     std::memcpy(buffer_ + used_, data, size);
     used_ += size;
@@ -272,9 +274,13 @@ void text_writer::write_integer(std::int64_t value, std::int64_t width) {
   write_text({digits, static_cast<std::size_t>(result.ptr - digits)}, width);
 }
 
-void text_writer::write_char(char c) { put(&c, 1); }
+void text_writer::write_char(char c) {
+  put(&c, 1);
+}
 
-void text_writer::end_line() { put("\r\n", 2); }
+void text_writer::end_line() {
+  put("\r\n", 2);
+}
 
 void text_writer::close() {
   if (fd_ < 0) return;

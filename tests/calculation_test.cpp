@@ -65,18 +65,18 @@ class CalculationTest : public ::testing::Test {
 TEST_F(CalculationTest, WorkedExampleOfTheRun) {
   const auto input = crlf_lines({"Player A", "1850", "1 1900 club match", "x 1800", "0 2000", "#",
                                  "  Player B", "2210", "1 2150", "", "x 2300", "#"});
-  EXPECT_EQ(result_of(input), header + line24("Player B", "2218 (+8 : 2)") +
-                                  line24("Player A", "1856 (+6 : 3)"));
+  EXPECT_EQ(result_of(input),
+            header + line24("Player B", "2218 (+8 : 2)") + line24("Player A", "1856 (+6 : 3)"));
   EXPECT_EQ(storedplayer(1).change, 8.5);
   EXPECT_EQ(storedplayer(2).change, 6);
 }
 
 TEST_F(CalculationTest, WorkedExampleOfTheResultFileIs328Bytes) {
   // Player A +7 in 5 games, B -2.5 in 4 (halved), C no games, D -0.5 in 3.
-  const auto input = crlf_lines({"Player A", "1706", "1 1706", "0 1706", "x 1870", "x 1706",
-                                 "x 1706", "#", "Player B", "2231", "1 2231", "0 2231", "x 2231",
-                                 "x 2121", "#", "Player C", "1713", "#", "Player D", "2205",
-                                 "1 2205", "0 2205", "x 2185", "#"});
+  const auto input = crlf_lines({"Player A", "1706",   "1 1706",   "0 1706",   "x 1870", "x 1706",
+                                 "x 1706",   "#",      "Player B", "2231",     "1 2231", "0 2231",
+                                 "x 2231",   "x 2121", "#",        "Player C", "1713",   "#",
+                                 "Player D", "2205",   "1 2205",   "0 2205",   "x 2185", "#"});
   const auto result = result_of(input);
   EXPECT_EQ(result, header + line24("Player B", "2229 (-2 : 4)") +
                         line24("Player D", "2205 (-0 : 3)") + line24("Player A", "1713 (+7 : 5)") +
@@ -112,20 +112,20 @@ TEST_F(CalculationTest, ReadingRulesThroughTheRun) {
        line24("P", "1484 (-16 : 1)")},
       {"text after # becomes the next name", crlf_lines({"A", "1500", "# B", "1600", "#"}),
        line24("B", "1600 (+0 : 0)") + line24("A", "1500 (+0 : 0)")},
-      {"a Ctrl-Z ends the data", crlf_lines({"P", "1500", "#"}) + "\x1A" "garbage\r\n#\r\n",
+      {"a Ctrl-Z ends the data",
+       crlf_lines({"P", "1500", "#"}) + "\x1A"
+                                        "garbage\r\n#\r\n",
        line24("P", "1500 (+0 : 0)")},
       {"lone CR line ends", "A\r1500\r1 1500\r#\rB\r1600\r#\r",
        line24("B", "1600 (+0 : 0)") + line24("A", "1516 (+16 : 1)")},
       {"no line end after the last #", "P\r\n1500\r\n#", line24("P", "1500 (+0 : 0)")},
       {"equal new ratings keep input order",
        crlf_lines({"A", "1500", "#", "B", "1500", "#", "C", "1600", "#"}),
-       line24("C", "1600 (+0 : 0)") + line24("A", "1500 (+0 : 0)") +
-           line24("B", "1500 (+0 : 0)")},
-      {"a 2199 player is never halved",
-       crlf_lines({"P", "2199", "1 2199", "1 2199", "#"}), line24("P", "2231 (+32 : 2)")},
+       line24("C", "1600 (+0 : 0)") + line24("A", "1500 (+0 : 0)") + line24("B", "1500 (+0 : 0)")},
+      {"a 2199 player is never halved", crlf_lines({"P", "2199", "1 2199", "1 2199", "#"}),
+       line24("P", "2231 (+32 : 2)")},
       {"a 2200 player is always halved",
-       crlf_lines({"P", "2200", "0 2200", "0 2200", "0 2200", "#"}),
-       line24("P", "2176 (-24 : 3)")},
+       crlf_lines({"P", "2200", "0 2200", "0 2200", "0 2200", "#"}), line24("P", "2176 (-24 : 3)")},
       {"-0.5 keeps the rating and prints -0", crlf_lines({"P", "2205", "x 2185", "#"}),
        line24("P", "2205 (-0 : 1)")},
   };
@@ -163,10 +163,12 @@ TEST_F(CalculationTest, ChangesRoundHalvesToEven) {
 
 TEST_F(CalculationTest, CapacityIsExactly100000Players) {
   std::string input;
-  for (int i = 0; i < player_capacity + 1; ++i) input += "p" + std::to_string(i) + "\r\n1000\r\n#\r\n";
+  for (int i = 0; i < player_capacity + 1; ++i)
+    input += "p" + std::to_string(i) + "\r\n1000\r\n#\r\n";
   const auto result = result_of(input);
   std::size_t lines = 0;
-  for (std::size_t at = result.find("\r\n"); at != std::string::npos; at = result.find("\r\n", at + 2)) {
+  for (std::size_t at = result.find("\r\n"); at != std::string::npos;
+       at = result.find("\r\n", at + 2)) {
     ++lines;
   }
   EXPECT_EQ(lines, 4u + player_capacity);
@@ -202,9 +204,10 @@ TEST_F(CalculationTest, BadRatingFilesFailAndLeaveAnEmptyResult) {
       {"an upper-case X", crlf_lines({"P", "1500", "X 1500", "#"}), 106, 3},
       {"a stray word", crlf_lines({"P", "1500", "1 1500", "draw 1500", "#"}), 106, 4},
       // New ratings beyond 32 bits.
-      {"a rating overflowing upwards", crlf_lines({"P", "2147483640", "1 2147483640", "#"}), 106, 4},
-      {"a rating overflowing downwards", crlf_lines({"P", "-2147483648", "0 -2147483648", "#"}), 106,
+      {"a rating overflowing upwards", crlf_lines({"P", "2147483640", "1 2147483640", "#"}), 106,
        4},
+      {"a rating overflowing downwards", crlf_lines({"P", "-2147483648", "0 -2147483648", "#"}),
+       106, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -308,9 +311,9 @@ TEST(IoError, MessagesAndErrnoMapping) {
   EXPECT_EQ(iomessage(32), "I/O error 32");
   EXPECT_EQ(iomessage(112), "I/O error 112");
   const std::vector<std::pair<int, int>> mapping = {
-      {ENOENT, 2}, {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3}, {EMFILE, 4}, {ENFILE, 4},
-      {EACCES, 5}, {EPERM, 5},   {EISDIR, 5},       {EROFS, 5}, {EBUSY, 32}, {ETXTBSY, 32},
-      {ENOSPC, 112}, {EDQUOT, 112}, {EIO, EIO}};
+      {ENOENT, 2}, {ENOTDIR, 3},  {ENAMETOOLONG, 3}, {ELOOP, 3},    {EMFILE, 4},
+      {ENFILE, 4}, {EACCES, 5},   {EPERM, 5},        {EISDIR, 5},   {EROFS, 5},
+      {EBUSY, 32}, {ETXTBSY, 32}, {ENOSPC, 112},     {EDQUOT, 112}, {EIO, EIO}};
   for (auto [err, code] : mapping) EXPECT_EQ(iocode_from_errno(err), code) << err;
 }
 

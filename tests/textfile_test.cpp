@@ -56,12 +56,20 @@ TEST_F(ReaderTest, NumberTokens) {
       {"12a", 0, false},
       {"1850,", 0, false},
       {"18.5", 0, false},
-      {"\xA0" "12", 0, false},  // bytes from 128 up are not white space
-      {"", 0, true},            // the end of data reads as 0
+      {"\xA0"
+       "12",
+       0, false},     // bytes from 128 up are not white space
+      {"", 0, true},  // the end of data reads as 0
       {" \t\r\n\r\n  42", 42, true},
-      {"42\x1A" "99", 42, true},  // Ctrl-Z ends the token and the data
-      {"\x1A" "42", 0, true},
-      {"\x01\x1F" "5", 5, true},  // control characters are white space
+      {"42\x1A"
+       "99",
+       42, true},  // Ctrl-Z ends the token and the data
+      {"\x1A"
+       "42",
+       0, true},
+      {"\x01\x1F"
+       "5",
+       5, true},  // control characters are white space
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("token '") + c.text + "'");
@@ -99,12 +107,16 @@ TEST_F(ReaderTest, ReadLineStopsAtCrAndKeepsLoneLf) {
   EXPECT_EQ(text, "  a\nb  ");
   EXPECT_EQ(in.read_char(), '\r');  // the CR stays unread
   in.read_line(text);
-  EXPECT_EQ(text, "\n" "next");
+  EXPECT_EQ(text,
+            "\n"
+            "next");
 }
 
 TEST_F(ReaderTest, ReadLineAcrossManyBuffersAndAtTheEnd) {
   const std::string big(300000, 'n');
-  auto& in = open(big + "\x1A" "tail");
+  auto& in = open(big +
+                  "\x1A"
+                  "tail");
   std::string text;
   in.read_line(text);
   EXPECT_EQ(text, big);
@@ -143,7 +155,9 @@ TEST_F(ReaderTest, SeekEndSkipsWhiteSpaceAndSeesCtrlZAsTheEnd) {
     testing::working_directory dir;
     iostatus status;
     text_reader reader(system_fileops(), status);
-    write_file("z.txt", "  \r\n\x1A" "x");
+    write_file("z.txt",
+               "  \r\n\x1A"
+               "x");
     reader.open("z.txt");
     EXPECT_TRUE(reader.seek_end());
     EXPECT_EQ(reader.read_char(), '\x1A');
@@ -188,18 +202,26 @@ TEST_F(WriterTest, FileHoldsOnlyWholeBlocksUntilClosed) {
 TEST_F(WriterTest, FieldWidths) {
   text_writer out(system_fileops(), status_);
   out.create("out.txt");
-  out.write_text("ab", 5);        // padded
-  out.write_text("abc", 3);       // exact: no blank
-  out.write_text("abcd", 2);      // wider than the field: never cut
-  out.write_text("", 3);          // the empty text: blanks alone
-  out.write_text("z", -7);        // negative width: the text alone
-  out.write_integer(-5, 4);       // the sign counts
+  out.write_text("ab", 5);    // padded
+  out.write_text("abc", 3);   // exact: no blank
+  out.write_text("abcd", 2);  // wider than the field: never cut
+  out.write_text("", 3);      // the empty text: blanks alone
+  out.write_text("z", -7);    // negative width: the text alone
+  out.write_integer(-5, 4);   // the sign counts
   out.write_integer(0);
   out.write_integer(-2147483648LL, 0);
-  out.write_text("", 300);        // wider than a block
+  out.write_text("", 300);  // wider than a block
   out.close();
   EXPECT_EQ(testing::read_file("out.txt"),
-            "   ab" "abc" "abcd" "   " "z" "  -5" "0" "-2147483648" + std::string(300, ' '));
+            "   ab"
+            "abc"
+            "abcd"
+            "   "
+            "z"
+            "  -5"
+            "0"
+            "-2147483648" +
+                std::string(300, ' '));
 }
 
 TEST_F(WriterTest, DestroyingAnOpenWriterDiscardsItsBuffer) {

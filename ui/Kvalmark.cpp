@@ -89,7 +89,9 @@ void TSDIAppForm::showEvent(QShowEvent* event) {
   }
 }
 
-void TSDIAppForm::ExitItemClick(QObject*) { close(); }
+void TSDIAppForm::ExitItemClick(QObject*) {
+  close();
+}
 
 void TSDIAppForm::Button1Click(QObject*) {
   run_handler(this, [this] { calculaterating([this] { close(); }); });

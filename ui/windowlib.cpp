@@ -1,12 +1,12 @@
 #include "windowlib.hpp"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFont>
 #include <QIcon>
 #include <QLabel>
-#include <QAbstractButton>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
@@ -14,7 +14,9 @@
 #include <cmath>
 
 // The pictures live in a static library, so its resources are registered by hand.
-static void register_pictures() { Q_INIT_RESOURCE(kvalmark); }
+static void register_pictures() {
+  Q_INIT_RESOURCE(kvalmark);
+}
 
 namespace kvalmark::ui {
 
@@ -26,7 +28,9 @@ QString application_title(const QString& program_file) {
   return name;
 }
 
-QString application_title() { return application_title(QCoreApplication::applicationFilePath()); }
+QString application_title() {
+  return application_title(QCoreApplication::applicationFilePath());
+}
 
 void install_font_substitutes() {
   // Metric-compatible where Debian has a match, so the stored sizes still fit.
@@ -74,17 +78,19 @@ class top_aligner : public QObject {
   }
 
  private:
-  void follow() {
-    panel_->setGeometry(0, 0, panel_->parentWidget()->width(), panel_->height());
-  }
+  void follow() { panel_->setGeometry(0, 0, panel_->parentWidget()->width(), panel_->height()); }
   QWidget* panel_;
 };
 
-int scaled(int value, double factor) { return static_cast<int>(std::lround(value * factor)); }
+int scaled(int value, double factor) {
+  return static_cast<int>(std::lround(value * factor));
+}
 
 }  // namespace
 
-void align_to_top(QWidget* panel) { new top_aligner(panel); }
+void align_to_top(QWidget* panel) {
+  new top_aligner(panel);
+}
 
 double device_pixel_ratio(const QWidget* window) {
   const QScreen* screen = window->screen();
@@ -114,8 +120,9 @@ void scale_controls(QWidget* window, double factor) {
     }
     // A label that sizes itself to its text must not lose the text's end to
     // rounding; word-wrapped and fixed boxes keep their size.
-    if (auto* label = qobject_cast<QLabel*>(control);
-        label && label->property("autoSize").toBool() && label->width() < label->sizeHint().width()) {
+    if (auto* label = qobject_cast<QLabel*>(control); label &&
+                                                      label->property("autoSize").toBool() &&
+                                                      label->width() < label->sizeHint().width()) {
       label->resize(label->sizeHint().width(), label->height());
     }
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
@@ -128,6 +135,7 @@ void scale_controls(QWidget* window, double factor) {
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 namespace kvalmark::ui {
@@ -157,10 +165,14 @@ void modal_dialog::centre_on_screen() {
 int modal_dialog::exec() {
   if (!placed_) {
     placed_ = true;
+    winId();  // a native window first, so that the frame's size is known
     centre_on_screen();
   }
   if (auto* ok = findChild<QPushButton*>(QStringLiteral("OKButton"))) ok->setFocus();
-  return QDialog::exec();
+  const QPointer<QWidget> active_before = QApplication::activeWindow();
+  const int result = QDialog::exec();
+  if (active_before && active_before != this) active_before->activateWindow();
+  return result;
 }
 
 void modal_dialog::keyPressEvent(QKeyEvent* event) {
@@ -171,6 +183,8 @@ void modal_dialog::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void modal_dialog::reject() { done(closed_by_frame); }
+void modal_dialog::reject() {
+  done(closed_by_frame);
+}
 
 }  // namespace kvalmark::ui

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace kvalmark::testing {
+
+// Runs `action` on the next modal window as soon as one is showing, from the
+// event loop that the modal window runs itself.
+inline void on_next_modal(std::function<void(QWidget*)> action) {
+  auto* timer = new QTimer(qApp);
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+      timer->stop();
+      timer->deleteLater();
+      action(modal);
+    }
+  });
+  timer->start();
+}
+
+// Waits, with a limit, until a modal window shows; answers it.
+inline QWidget* wait_for_modal(int timeout_ms = 5000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < timeout_ms) {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+      return modal;
+    QTest::qWait(10);
+  }
+  return nullptr;
+}
+
+}  // namespace kvalmark::testing
