@@ -195,6 +195,7 @@ TEST_F(CalculationTest, BadRatingFilesFailAndLeaveAnEmptyResult) {
       // The data ends while a player is still open.
       {"an empty file", "", 100, 1},
       {"white space only", " \r\n\t\r\n", 100, 3},
+      {"only Ctrl-Z", "\x1A", 100, 1},
       {"only a name", "Name\r\n", 100, 2},
       {"only a name and a rating", crlf_lines({"Name", "1500"}), 100, 3},
       {"a last player without #", crlf_lines({"A", "1500", "#", "B", "1500", "1 1500"}), 100, 7},
