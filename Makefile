@@ -23,6 +23,7 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-sanitizers
+	$(MAKE) fuzz FUZZ_SECONDS=60
 
 # The calculation and its tests once more under AddressSanitizer and UBSan.
 test-sanitizers: deps
@@ -30,6 +31,16 @@ test-sanitizers: deps
 	  -DKVALMARK_UI=OFF -DKVALMARK_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Arbitrary bytes as RATING.TXT under libFuzzer, ASan and UBSan, for
+# FUZZ_SECONDS; new inputs collect in fuzz-corpus/.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DKVALMARK_FUZZ=ON -DKVALMARK_UI=OFF -DKVALMARK_BENCH=OFF -DBUILD_TESTING=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_rating_file
+	mkdir -p fuzz-corpus
+	$(FUZZ_BUILD)/fuzz_rating_file -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
+	  -max_len=65536 -print_final_stats=1 fuzz-corpus tests/fuzz-seeds
 
 bench: build
 	$(BUILD)/kvalmark_bench

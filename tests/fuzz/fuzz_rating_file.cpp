@@ -1,0 +1,105 @@
+// libFuzzer target: arbitrary bytes as RATING.TXT, the result kept in memory.
+// Checks what holds for every input: the run ends, an error is one of those a
+// rating file can cause and leaves the result empty, and a result has the
+// header and one well-formed line per stored player, highest rating first.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "calculation.hpp"
+#include "ioerror.hpp"
+#include "playertable.hpp"
+#include "rounding.hpp"
+
+namespace {
+
+// RATING.TXT served from the fuzzer's bytes, RESULTAT.TXT into a string.
+class memory_fileops final : public kvalmark::fileops {
+ public:
+  memory_fileops(std::string_view input) : input_(input) {}
+  std::string result;
+
+  int open_read(const char*) override { return input_fd; }
+  int create_write(const char*) override {
+    result.clear();
+    return result_fd;
+  }
+  std::int64_t read(int, char* buffer, std::size_t size) override {
+    // Small, uneven pieces, so tokens and line ends fall across refills.
+    size = std::min({size, input_.size() - offset_, std::size_t{1} + offset_ % 97});
+    std::memcpy(buffer, input_.data() + offset_, size);
+    offset_ += size;
+    return static_cast<std::int64_t>(size);
+  }
+  std::int64_t write(int, const char* data, std::size_t size) override {
+    result.append(data, size);
+    return static_cast<std::int64_t>(size);
+  }
+  int truncate(int, std::int64_t) override { return 0; }
+  int close(int) override { return 0; }
+
+ private:
+  static constexpr int input_fd = 3;
+  static constexpr int result_fd = 4;
+  std::string_view input_;
+  std::size_t offset_ = 0;
+};
+
+void require(bool condition) {
+  if (!condition) std::abort();
+}
+
+const std::string header = "\r\n\r\n" + std::string(42, ' ') + "Rating\r\n\r\n";
+
+void check_line(std::string_view line, const kvalmark::playertype& player) {
+  const std::string name = player.name;
+  const auto length = static_cast<std::int64_t>(name.size());
+  const std::string rating = std::to_string(player.rating);
+  const std::string tail = std::string(" (") + player.sign +
+                           std::to_string(std::llabs(kvalmark::round_half_even(player.change))) +
+                           " : " + std::to_string(player.games) + ")";
+  const std::int64_t lead = length + std::max<std::int64_t>(0, 24 - length);
+  const std::int64_t gap =
+      std::max<std::int64_t>(0, 33 - length - static_cast<std::int64_t>(rating.size()));
+  require(line.size() == static_cast<std::size_t>(lead + length + gap) + rating.size() + tail.size());
+  require(line.substr(0, lead).find_first_not_of(' ') == std::string_view::npos);
+  require(line.substr(lead, length) == name);
+  require(line.substr(lead + length, gap).find_first_not_of(' ') == std::string_view::npos);
+  require(line.substr(lead + length + gap, rating.size()) == rating);
+  require(line.substr(line.size() - tail.size()) == tail);
+  require(player.sign == (player.change >= 0 ? '+' : '-'));
+  require(player.games >= 0);
+  require(std::fabs(player.change) <= 31.0 * player.games);
+  require(std::fmod(player.change * 2, 1.0) == 0.0);
+  require(name.find('\r') == std::string::npos);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  memory_fileops ops({reinterpret_cast<const char*>(data), size});
+  try {
+    const auto summary = kvalmark::calculate(ops);
+    const std::string& out = ops.result;
+    require(out.compare(0, header.size(), header) == 0);
+    std::size_t at = header.size();
+    for (std::int32_t i = 1; i <= summary.players; ++i) {
+      const std::size_t end = out.find("\r\n", at);
+      require(end != std::string::npos);
+      check_line(std::string_view(out).substr(at, end - at), kvalmark::storedplayer(i));
+      if (i > 1) require(kvalmark::storedplayer(i - 1).rating >= kvalmark::storedplayer(i).rating);
+      at = end + 2;
+    }
+    require(at == out.size());
+    require(summary.players >= 1 && summary.players <= kvalmark::player_capacity);
+  } catch (const kvalmark::ioerror& error) {
+    require(error.code() == kvalmark::iocode::read_beyond_end ||
+            error.code() == kvalmark::iocode::invalid_numeric_input);
+    require(error.line() >= 1);
+    require(ops.result.empty());  // every such failure comes before the player lines
+  }
+  return 0;
+}
