@@ -6,7 +6,7 @@ FUZZ_BUILD  ?= build-fuzz
 JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test test-sanitizers bench fuzz package clean
+.PHONY: all deps build run test test-sanitizers test-package bench fuzz package clean
 
 all: build
 
@@ -24,6 +24,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-sanitizers
 	$(MAKE) fuzz FUZZ_SECONDS=60
+	$(MAKE) test-package
 
 # The calculation and its tests once more under AddressSanitizer and UBSan.
 test-sanitizers: deps
@@ -41,6 +42,15 @@ fuzz: deps
 	mkdir -p fuzz-corpus
 	$(FUZZ_BUILD)/fuzz_rating_file -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
 	  -max_len=65536 -print_final_stats=1 fuzz-corpus tests/fuzz-seeds
+
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# Installs the package with apt-get, runs it, removes it again: as root only
+# (CI), since it changes the system.
+test-package: package
+	@if [ "$$(id -u)" -eq 0 ]; then bash tests/package_test.sh $(BUILD); \
+	 else echo "test-package: skipped, needs root"; fi
 
 bench: build
 	$(BUILD)/kvalmark_bench

@@ -1,0 +1,30 @@
+#!/bin/bash
+# Installs into a staging folder: the file list, the desktop entry and the
+# AppStream metainfo must be what a desktop expects.
+set -u
+build="$1"
+fail() { echo "FAIL: $*"; exit 1; }
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null || fail "cmake --install"
+
+expected="usr/bin/kvalmark
+usr/bin/kvalmark-cli
+usr/share/applications/org.example.Kvalmark.desktop
+usr/share/icons/hicolor/128x128/apps/org.example.Kvalmark.png
+usr/share/icons/hicolor/32x32/apps/org.example.Kvalmark.png
+usr/share/man/man1/kvalmark-cli.1.gz
+usr/share/man/man1/kvalmark.1.gz
+usr/share/metainfo/org.example.Kvalmark.metainfo.xml"
+actual=$(cd "$stage" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+[ "$actual" = "$expected" ] || fail "installed files differ:
+$actual"
+
+desktop-file-validate "$stage/usr/share/applications/org.example.Kvalmark.desktop" || fail "desktop entry"
+appstreamcli validate --no-net --pedantic "$stage/usr/share/metainfo/org.example.Kvalmark.metainfo.xml" \
+  || fail "metainfo"
+file "$stage/usr/share/icons/hicolor/32x32/apps/org.example.Kvalmark.png" | grep -q "32 x 32" || fail "icon 32"
+file "$stage/usr/share/icons/hicolor/128x128/apps/org.example.Kvalmark.png" | grep -q "128 x 128" || fail "icon 128"
+zcat "$stage/usr/share/man/man1/kvalmark-cli.1.gz" | grep -q "RESULTAT.TXT" || fail "man page"
+[ "$("$stage/usr/bin/kvalmark-cli" --version)" = "Kvalmark 1.1e" ] || fail "installed cli"
+echo "install ok"
