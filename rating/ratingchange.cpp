@@ -11,10 +11,21 @@ constexpr std::array<std::int64_t, 15> band_limits{11,  34,  57,  80,  103, 127,
                                                    208, 237, 271, 309, 353, 410, 500};
 constexpr std::int32_t halving_threshold = 2200;
 
+// The band of every difference below the top band's limit, looked up at once.
+constexpr auto band_of = [] {
+  std::array<std::uint8_t, 500> bands{};
+  for (std::size_t a = 0; a < bands.size(); ++a) {
+    bands[a] = static_cast<std::uint8_t>(
+        std::upper_bound(band_limits.begin(), band_limits.end(), static_cast<std::int64_t>(a)) -
+        band_limits.begin());
+  }
+  return bands;
+}();
+
 int band_index(std::int64_t absolute_difference) {
-  return static_cast<int>(
-      std::upper_bound(band_limits.begin(), band_limits.end(), absolute_difference) -
-      band_limits.begin());
+  return absolute_difference < static_cast<std::int64_t>(band_of.size())
+             ? band_of[static_cast<std::size_t>(absolute_difference)]
+             : 15;
 }
 
 // Each table value is 32 * (score - expected) with score 1, 0.5 or 0 and the

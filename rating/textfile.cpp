@@ -146,20 +146,27 @@ char text_reader::read_char() {
 
 std::int32_t text_reader::read_number() {
   skip_white_space();
-  char token[32];
-  std::size_t length = 0;
-  for (;;) {
-    if (pos_ == end_ && !fill()) break;
-    // Take what the buffer holds in one sweep; a token split by the buffer's
-    // end goes round again.
-    const char* p = buffer_.get() + pos_;
-    const char* const e = buffer_.get() + std::min(end_, pos_ + (sizeof token - length));
-    while (p != e && !is_white_space(static_cast<unsigned char>(*p))) token[length++] = *p++;
-    pos_ = static_cast<std::size_t>(p - buffer_.get());
-    if (p != buffer_.get() + end_ || length == sizeof token) break;
+  if (pos_ == end_) return 0;  // the end of data
+  constexpr std::size_t longest = 32;
+  const char* const first = buffer_.get() + pos_;
+  const char* const stop = buffer_.get() + std::min(end_, pos_ + longest);
+  const char* last = first;
+  while (last != stop && !is_white_space(static_cast<unsigned char>(*last))) ++last;
+
+  std::string_view token(first, static_cast<std::size_t>(last - first));
+  char pieced[longest];
+  pos_ += token.size();
+  if (last == buffer_.get() + end_ && token.size() < longest) {
+    // The token runs into the buffer's end: piece it together across refills.
+    std::memcpy(pieced, token.data(), token.size());
+    std::size_t length = token.size();
+    for (int c = peek(); length < longest && c >= 0 && !is_white_space(c); c = peek()) {
+      pieced[length++] = static_cast<char>(c);
+      ++pos_;
+    }
+    token = {pieced, length};
   }
-  if (length == 0) return 0;  // the end of data
-  const auto value = parse_number({token, length});
+  const auto value = parse_number(token);
   if (!value) {
     record_failure(iocode::invalid_numeric_input);
     return 0;
