@@ -13,26 +13,11 @@
 
 #include "calculation.hpp"
 #include "ioerror.hpp"
+#include "scratch_directory.hpp"
 
 namespace {
 
-class scratch_directory {
- public:
-  scratch_directory() : previous_(std::filesystem::current_path()) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kvalmark-limits-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-    std::filesystem::current_path(path_);
-  }
-  ~scratch_directory() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(path_);
-  }
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path path_;
-};
+using kvalmark::bench::scratch_directory;
 
 void write_rating_file(const std::function<void(std::ofstream&)>& fill) {
   std::ofstream out("RATING.TXT", std::ios::binary);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "calculation.hpp"
+#include "scratch_directory.hpp"
 
 namespace {
 
@@ -32,23 +33,7 @@ std::string rating_file(int players, order kind) {
   return text;
 }
 
-class scratch_directory {
- public:
-  scratch_directory() : previous_(std::filesystem::current_path()) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kvalmark-bench-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-    std::filesystem::current_path(path_);
-  }
-  ~scratch_directory() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(path_);
-  }
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path path_;
-};
+using kvalmark::bench::scratch_directory;
 
 // The real file calls, except that the result goes to /dev/null: the run's
 // own work without the cost of the 128-byte block writes.

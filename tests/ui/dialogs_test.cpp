@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "Kvalmark.hpp"
 #include "Unit1.hpp"
@@ -23,12 +24,9 @@ class DialogsTest : public QObject {
   Q_OBJECT
 
  private:
-  kvalmark::ui::dialogs dialogs_;
-  std::unique_ptr<TSDIAppForm> form_;
-  std::unique_ptr<TAboutBox1> help_;
-  std::unique_ptr<TAboutBox2> about_;
+  std::optional<kvalmark::testing::program_windows> w_;
 
-  QList<modal_dialog*> both() { return {help_.get(), about_.get()}; }
+  QList<modal_dialog*> both() { return {w_->help.get(), w_->about.get()}; }
 
   // Shows `dialog` modally, does `close_it` to it from inside, answers the result.
   int exec_and(modal_dialog* dialog, std::function<void(modal_dialog*)> close_it) {
@@ -47,20 +45,11 @@ class DialogsTest : public QObject {
   void initTestCase() { initialise_application(*qApp); }
 
   void init() {
-    form_ = std::make_unique<TSDIAppForm>(dialogs_);
-    help_ = std::make_unique<TAboutBox1>();
-    about_ = std::make_unique<TAboutBox2>();
-    dialogs_ = {help_.get(), about_.get()};
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    w_.emplace();
+    QVERIFY(QTest::qWaitForWindowActive(w_->form.get()));
   }
 
-  void cleanup() {
-    about_.reset();
-    help_.reset();
-    form_.reset();
-    dialogs_ = {};
-  }
+  void cleanup() { w_.reset(); }
 
   void waysOfClosing_data() {
     QTest::addColumn<int>("dialog");
@@ -91,11 +80,11 @@ class DialogsTest : public QObject {
     QVERIFY(focus_on_ok);
     QCOMPARE(got, result);
     QVERIFY(!box->isVisible());
-    QVERIFY(form_->isVisible());
+    QVERIFY(w_->form->isVisible());
   }
 
   void enterClosesWhicheverControlHasFocus() {
-    const int got = exec_and(help_.get(), [](modal_dialog* d) {
+    const int got = exec_and(w_->help.get(), [](modal_dialog* d) {
       QTest::keyClick(d->findChild<QFrame*>(QStringLiteral("Panel1")), Qt::Key_Enter);
     });
     QCOMPARE(got, 1);
@@ -118,24 +107,24 @@ class DialogsTest : public QObject {
   void centredAtFirstShowingThenWhereTheUserLeftIt() {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QPoint first, moved_to(37, 41), second, never_moved;
-    exec_and(help_.get(), [&](modal_dialog* d) {
+    exec_and(w_->help.get(), [&](modal_dialog* d) {
       first = d->frameGeometry().topLeft();
       d->move(moved_to);
       d->close();
     });
-    const QSize outer = help_->frameGeometry().size();
+    const QSize outer = w_->help->frameGeometry().size();
     QCOMPARE(first, QPoint(std::max(0, (screen.width() - outer.width()) / 2),
                            std::max(0, (screen.height() - outer.height()) / 2)));
-    exec_and(help_.get(), [&](modal_dialog* d) {
+    exec_and(w_->help.get(), [&](modal_dialog* d) {
       second = d->pos();
       d->close();
     });
     QCOMPARE(second, moved_to);
-    exec_and(about_.get(), [&](modal_dialog* d) {
+    exec_and(w_->about.get(), [&](modal_dialog* d) {
       never_moved = d->frameGeometry().topLeft();
       d->close();
     });
-    const QSize about_outer = about_->frameGeometry().size();
+    const QSize about_outer = w_->about->frameGeometry().size();
     QCOMPARE(never_moved, QPoint((screen.width() - about_outer.width()) / 2,
                                  (screen.height() - about_outer.height()) / 2));
   }
@@ -144,48 +133,48 @@ class DialogsTest : public QObject {
     kvalmark::testing::working_directory dir;
     kvalmark::testing::write_file("RATING.TXT", kvalmark::testing::crlf_lines({"P", "1500", "#"}));
     bool blocked = false;
-    exec_and(about_.get(), [&](modal_dialog* d) {
-      QWindow* main = form_->windowHandle();
+    exec_and(w_->about.get(), [&](modal_dialog* d) {
+      QWindow* main = w_->form->windowHandle();
       // Through the window system, as a user's click and key would come.
       QTest::mouseClick(main, Qt::LeftButton, {},
-                        form_->Button1->mapTo(form_.get(), QPoint(10, 10)));
+                        w_->form->Button1->mapTo(w_->form.get(), QPoint(10, 10)));
       QTest::keyClick(main, Qt::Key_X, Qt::AltModifier);
       QTest::qWait(20);
-      blocked = form_->isVisible() && !kvalmark::testing::file_exists("RESULTAT.TXT") &&
+      blocked = w_->form->isVisible() && !kvalmark::testing::file_exists("RESULTAT.TXT") &&
                 QApplication::activeModalWidget() == d;
       d->close();
     });
     QVERIFY(blocked);
-    QTRY_VERIFY(form_->isActiveWindow());
+    QTRY_VERIFY(w_->form->isActiveWindow());
     // ...and works as before afterwards.
-    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    QTest::mouseClick(w_->form->Button1, Qt::LeftButton);
     QVERIFY(kvalmark::testing::file_exists("RESULTAT.TXT"));
   }
 
   void helpTextsWrapInsideTheirBoxes() {
-    QCOMPARE(help_->windowTitle(), QStringLiteral("Help"));
-    QCOMPARE(help_->size(), QSize(459, 404));
-    QCOMPARE(help_->Panel1->geometry(), QRect(16, 27, 425, 302));
-    QCOMPARE(help_->Panel1->frameShadow(), QFrame::Sunken);
-    QCOMPARE(help_->OKButton->geometry(), QRect(172, 347, 92, 30));
-    QVERIFY(help_->OKButton->isDefault());
+    QCOMPARE(w_->help->windowTitle(), QStringLiteral("Help"));
+    QCOMPARE(w_->help->size(), QSize(459, 404));
+    QCOMPARE(w_->help->Panel1->geometry(), QRect(16, 27, 425, 302));
+    QCOMPARE(w_->help->Panel1->frameShadow(), QFrame::Sunken);
+    QCOMPARE(w_->help->OKButton->geometry(), QRect(172, 347, 92, 30));
+    QVERIFY(w_->help->OKButton->isDefault());
     const QString text1 = QStringLiteral(
         "The file \"Rating.txt\" begins with a player's name on the first line. On the next line "
         "his present rating is written. On the following lines the player's opponents are "
         "written, one per line. Each opponent line begins with the result against ");
-    QCOMPARE(help_->Label1->text(), text1);
-    QVERIFY(help_->label2->text().startsWith("that opponent (1,x,0)."));
-    QVERIFY(help_->label2->text().endsWith("The player's data is completed"));
-    QVERIFY(help_->Label3->text().startsWith("by inserting a # at a separate line."));
-    QVERIFY(help_->Label3->text().endsWith("below every player's name."));
-    QCOMPARE(help_->Label4->text(), QStringLiteral("See also \"Help.txt\"."));
-    QCOMPARE(help_->label2->objectName(), QStringLiteral("label2"));
+    QCOMPARE(w_->help->Label1->text(), text1);
+    QVERIFY(w_->help->label2->text().startsWith("that opponent (1,x,0)."));
+    QVERIFY(w_->help->label2->text().endsWith("The player's data is completed"));
+    QVERIFY(w_->help->Label3->text().startsWith("by inserting a # at a separate line."));
+    QVERIFY(w_->help->Label3->text().endsWith("below every player's name."));
+    QCOMPARE(w_->help->Label4->text(), QStringLiteral("See also \"Help.txt\"."));
+    QCOMPARE(w_->help->label2->objectName(), QStringLiteral("label2"));
     const struct {
       QLabel* label;
       QRect box;
-    } wrapped[] = {{help_->Label1, {8, 8, 400, 80}},
-                   {help_->label2, {8, 88, 409, 81}},
-                   {help_->Label3, {8, 168, 409, 105}}};
+    } wrapped[] = {{w_->help->Label1, {8, 8, 400, 80}},
+                   {w_->help->label2, {8, 88, 409, 81}},
+                   {w_->help->Label3, {8, 168, 409, 105}}};
     for (const auto& w : wrapped) {
       QCOMPARE(w.label->geometry(), w.box);
       QVERIFY(w.label->wordWrap());
@@ -200,18 +189,19 @@ class DialogsTest : public QObject {
   }
 
   void aboutTexts() {
-    QCOMPARE(about_->windowTitle(), QStringLiteral("About..."));
-    QCOMPARE(about_->size(), QSize(306, 215));
-    QCOMPARE(about_->info1->text(), QStringLiteral("Kvalmark 1.1e"));
-    QVERIFY(about_->info1->font().bold());
-    QCOMPARE(about_->info1->pos(), QPoint(40, 32));
-    QVERIFY(about_->Label1->text().contains("2026"));
-    QVERIFY(about_->Label1->text().contains("The Kvalmark developers"));
-    QCOMPARE(about_->Label2->geometry(), QRect(40, 112, 128, 16));
-    QVERIFY(QFontMetrics(about_->Label2->font()).horizontalAdvance(about_->Label2->text()) <= 128);
-    QVERIFY(about_->Label1->geometry().right() < about_->width());
-    QCOMPARE(about_->OKButton->geometry(), QRect(99, 159, 90, 30));
-    QVERIFY(about_->findChild<QFrame*>(QStringLiteral("Panel1")) == nullptr);
+    QCOMPARE(w_->about->windowTitle(), QStringLiteral("About..."));
+    QCOMPARE(w_->about->size(), QSize(306, 215));
+    QCOMPARE(w_->about->info1->text(), QStringLiteral("Kvalmark 1.1e"));
+    QVERIFY(w_->about->info1->font().bold());
+    QCOMPARE(w_->about->info1->pos(), QPoint(40, 32));
+    QVERIFY(w_->about->Label1->text().contains("2026"));
+    QVERIFY(w_->about->Label1->text().contains("The Kvalmark developers"));
+    QCOMPARE(w_->about->Label2->geometry(), QRect(40, 112, 128, 16));
+    QVERIFY(QFontMetrics(w_->about->Label2->font()).horizontalAdvance(w_->about->Label2->text()) <=
+            128);
+    QVERIFY(w_->about->Label1->geometry().right() < w_->about->width());
+    QCOMPARE(w_->about->OKButton->geometry(), QRect(99, 159, 90, 30));
+    QVERIFY(w_->about->findChild<QFrame*>(QStringLiteral("Panel1")) == nullptr);
   }
 
   void dialogsAreFixedAndReused() {
@@ -220,10 +210,10 @@ class DialogsTest : public QObject {
       QVERIFY(!(box->windowFlags() & Qt::WindowMinMaxButtonsHint));
       QVERIFY(box->windowFlags() & Qt::WindowCloseButtonHint);
     }
-    QPointer<TAboutBox1> same = help_.get();
-    for (int i = 0; i < 3; ++i) exec_and(help_.get(), [](modal_dialog* d) { d->close(); });
+    QPointer<TAboutBox1> same = w_->help.get();
+    for (int i = 0; i < 3; ++i) exec_and(w_->help.get(), [](modal_dialog* d) { d->close(); });
     QVERIFY(same);
-    QCOMPARE(dialogs_.AboutBox1, same.data());
+    QCOMPARE(w_->dialogs.AboutBox1, same.data());
   }
 };
 

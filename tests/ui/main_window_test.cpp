@@ -27,10 +27,7 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  kvalmark::ui::dialogs dialogs_;
-  std::unique_ptr<TSDIAppForm> form_;
-  std::unique_ptr<TAboutBox1> help_;
-  std::unique_ptr<TAboutBox2> about_;
+  std::optional<kvalmark::testing::program_windows> w_;
   std::optional<kvalmark::testing::working_directory> dir_;
 
   void write_rating_file() {
@@ -48,19 +45,12 @@ class MainWindowTest : public QObject {
 
   void init() {
     dir_.emplace();
-    form_ = std::make_unique<TSDIAppForm>(dialogs_);
-    help_ = std::make_unique<TAboutBox1>();
-    about_ = std::make_unique<TAboutBox2>();
-    dialogs_ = {help_.get(), about_.get()};
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    w_.emplace();
+    QVERIFY(QTest::qWaitForWindowActive(w_->form.get()));
   }
 
   void cleanup() {
-    about_.reset();
-    help_.reset();
-    form_.reset();
-    dialogs_ = {};
+    w_.reset();
     dir_.reset();
   }
 
@@ -79,12 +69,12 @@ class MainWindowTest : public QObject {
   }
 
   void windowSettings() {
-    QCOMPARE(form_->objectName(), QStringLiteral("SDIAppForm"));
-    QCOMPARE(form_->windowTitle(), QStringLiteral("Kvalmark 1.1e"));
-    QCOMPARE(form_->centralWidget()->size(), QSize(475, 334));
-    QCOMPARE(form_->centralWidget()->palette().color(QPalette::Window), QColor(255, 0, 0));
-    QVERIFY(!form_->windowIcon().isNull());
-    QVERIFY(form_->windowFlags() & Qt::WindowMinMaxButtonsHint);
+    QCOMPARE(w_->form->objectName(), QStringLiteral("SDIAppForm"));
+    QCOMPARE(w_->form->windowTitle(), QStringLiteral("Kvalmark 1.1e"));
+    QCOMPARE(w_->form->centralWidget()->size(), QSize(475, 334));
+    QCOMPARE(w_->form->centralWidget()->palette().color(QPalette::Window), QColor(255, 0, 0));
+    QVERIFY(!w_->form->windowIcon().isNull());
+    QVERIFY(w_->form->windowFlags() & Qt::WindowMinMaxButtonsHint);
   }
 
   void componentsTextsAndGeometry() {
@@ -97,34 +87,39 @@ class MainWindowTest : public QObject {
       int points;
     };
     const expected all[] = {
-        {form_->Label2,
+        {w_->form->Label2,
          "Label2",
          {31, 165, 370, 20},
          "When you press the button the program",
          "Courier New",
          10},
-        {form_->Label3,
+        {w_->form->Label3,
          "Label3",
          {30, 192, 420, 20},
          "calculates the rating and then terminates.",
          "Courier New",
          10},
-        {form_->Label4,
+        {w_->form->Label4,
          "Label4",
          {31, 219, 300, 20},
          "The result is in Resultat.txt.",
          "Courier New",
          10},
-        {form_->Label5,
+        {w_->form->Label5,
          "Label5",
          {28, 135, 319, 20},
          "(according to the 1971 table)",
          "Courier New",
          11},
-        {form_->Image1, "Image1", {27, 54, 301, 78}, "", nullptr, 0},
-        {form_->SpeedPanel, "SpeedPanel", {0, 0, 475, 38}, "", "System", 10},
-        {form_->ExitBtn, "ExitBtn", {84, 3, 31, 31}, "", nullptr, 0},
-        {form_->Button1, "Button1", {161, 264, 137, 33}, "Calculate rating", "Goudy Old Style", 10},
+        {w_->form->Image1, "Image1", {27, 54, 301, 78}, "", nullptr, 0},
+        {w_->form->SpeedPanel, "SpeedPanel", {0, 0, 475, 38}, "", "System", 10},
+        {w_->form->ExitBtn, "ExitBtn", {84, 3, 31, 31}, "", nullptr, 0},
+        {w_->form->Button1,
+         "Button1",
+         {161, 264, 137, 33},
+         "Calculate rating",
+         "Goudy Old Style",
+         10},
     };
     for (const auto& e : all) {
       QVERIFY2(e.widget != nullptr, e.name);
@@ -140,43 +135,43 @@ class MainWindowTest : public QObject {
       }
     }
     // Labels text is black on the window's red.
-    QCOMPARE(form_->Label2->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QCOMPARE(w_->form->Label2->palette().color(QPalette::WindowText), QColor(Qt::black));
     // The logo is drawn at its own size from the box's corner.
-    QCOMPARE(form_->Image1->pixmap().size(), QSize(302, 76));
-    QVERIFY(form_->Image1->alignment() & Qt::AlignTop);
-    QVERIFY(!form_->Image1->hasScaledContents());
-    QCOMPARE(form_->Image1->pixmap().toImage().pixelColor(0, 0), QColor(255, 0, 0));
-    QVERIFY(!form_->Button1->isDefault());
-    QCOMPARE(form_->SpeedPanel->frameShadow(), QFrame::Raised);
+    QCOMPARE(w_->form->Image1->pixmap().size(), QSize(302, 76));
+    QVERIFY(w_->form->Image1->alignment() & Qt::AlignTop);
+    QVERIFY(!w_->form->Image1->hasScaledContents());
+    QCOMPARE(w_->form->Image1->pixmap().toImage().pixelColor(0, 0), QColor(255, 0, 0));
+    QVERIFY(!w_->form->Button1->isDefault());
+    QCOMPARE(w_->form->SpeedPanel->frameShadow(), QFrame::Raised);
   }
 
   void toolBarFollowsTheWidthOnly() {
-    form_->resize(700, form_->height() + 50);
+    w_->form->resize(700, w_->form->height() + 50);
     QTest::qWait(20);
-    QCOMPARE(form_->SpeedPanel->geometry(), QRect(0, 0, 700, 38));
-    QCOMPARE(form_->Button1->geometry(), QRect(161, 264, 137, 33));
-    QCOMPARE(form_->Label3->geometry(), QRect(30, 192, 420, 20));
+    QCOMPARE(w_->form->SpeedPanel->geometry(), QRect(0, 0, 700, 38));
+    QCOMPARE(w_->form->Button1->geometry(), QRect(161, 264, 137, 33));
+    QCOMPARE(w_->form->Label3->geometry(), QRect(30, 192, 420, 20));
   }
 
   void menuAndShortCut() {
-    const auto menus = form_->MainMenu->actions();
+    const auto menus = w_->form->MainMenu->actions();
     QCOMPARE(menus.size(), 2);
-    QCOMPARE(menus[0]->menu(), form_->FileMenu);
-    QCOMPARE(menus[1]->menu(), form_->Hjlp1);
-    QCOMPARE(form_->FileMenu->title(), QStringLiteral("&File"));
-    QCOMPARE(form_->Hjlp1->title(), QStringLiteral("&Help"));
-    QCOMPARE(form_->FileMenu->actions(), QList<QAction*>{form_->ExitItem});
-    QCOMPARE(form_->Hjlp1->actions(), (QList<QAction*>{form_->Hjlp2, form_->Om1}));
-    QCOMPARE(form_->ExitItem->text(), QStringLiteral("E&xit"));
-    QCOMPARE(form_->Hjlp2->text(), QStringLiteral("&Help"));
-    QCOMPARE(form_->Om1->text(), QStringLiteral("&About..."));
-    QCOMPARE(form_->ExitItem->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
+    QCOMPARE(menus[0]->menu(), w_->form->FileMenu);
+    QCOMPARE(menus[1]->menu(), w_->form->Hjlp1);
+    QCOMPARE(w_->form->FileMenu->title(), QStringLiteral("&File"));
+    QCOMPARE(w_->form->Hjlp1->title(), QStringLiteral("&Help"));
+    QCOMPARE(w_->form->FileMenu->actions(), QList<QAction*>{w_->form->ExitItem});
+    QCOMPARE(w_->form->Hjlp1->actions(), (QList<QAction*>{w_->form->Hjlp2, w_->form->Om1}));
+    QCOMPARE(w_->form->ExitItem->text(), QStringLiteral("E&xit"));
+    QCOMPARE(w_->form->Hjlp2->text(), QStringLiteral("&Help"));
+    QCOMPARE(w_->form->Om1->text(), QStringLiteral("&About..."));
+    QCOMPARE(w_->form->ExitItem->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
   }
 
   void exitButtonHintAndPicture() {
-    QCOMPARE(form_->ExitBtn->toolTip(), QStringLiteral("Exit"));
-    QCOMPARE(form_->ExitBtn->focusPolicy(), Qt::NoFocus);
-    const QIcon icon = form_->ExitBtn->icon();
+    QCOMPARE(w_->form->ExitBtn->toolTip(), QStringLiteral("Exit"));
+    QCOMPARE(w_->form->ExitBtn->focusPolicy(), Qt::NoFocus);
+    const QIcon icon = w_->form->ExitBtn->icon();
     const QImage normal = icon.pixmap(20, 20, QIcon::Normal).toImage();
     const QImage disabled = icon.pixmap(20, 20, QIcon::Disabled).toImage();
     QCOMPARE(normal.size(), QSize(20, 20));
@@ -185,35 +180,35 @@ class MainWindowTest : public QObject {
   }
 
   void altXEndsTheProgram() {
-    QTest::keyClick(form_.get(), Qt::Key_X, Qt::AltModifier);
-    QVERIFY(!form_->isVisible());
+    QTest::keyClick(w_->form.get(), Qt::Key_X, Qt::AltModifier);
+    QVERIFY(!w_->form->isVisible());
     QVERIFY(!result_written());
   }
 
   void exitButtonEndsTheProgram() {
-    QTest::mouseClick(form_->ExitBtn, Qt::LeftButton);
-    QVERIFY(!form_->isVisible());
+    QTest::mouseClick(w_->form->ExitBtn, Qt::LeftButton);
+    QVERIFY(!w_->form->isVisible());
   }
 
   void enterAtStartDoesNothingThenTabAndEnterRuns() {
     write_rating_file();
-    QCOMPARE(QApplication::focusWidget(), form_->SpeedPanel);
+    QCOMPARE(QApplication::focusWidget(), w_->form->SpeedPanel);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QVERIFY(form_->isVisible());
+    QVERIFY(w_->form->isVisible());
     QVERIFY(!result_written());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form_->Button1);
-    QTest::keyClick(form_->Button1, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w_->form->Button1);
+    QTest::keyClick(w_->form->Button1, Qt::Key_Return);
     QVERIFY(result_written());
-    QVERIFY(!form_->isVisible());  // a successful run closes the window
+    QVERIFY(!w_->form->isVisible());  // a successful run closes the window
   }
 
   void spaceOnTheButtonRuns() {
     write_rating_file();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::keyClick(form_->Button1, Qt::Key_Space);
+    QTest::keyClick(w_->form->Button1, Qt::Key_Space);
     QVERIFY(result_written());
-    QVERIFY(!form_->isVisible());
+    QVERIFY(!w_->form->isVisible());
   }
 
   void failedRunShowsTheErrorBoxAndTheWindowStaysUsable() {
@@ -231,19 +226,19 @@ class MainWindowTest : public QObject {
       main_blocked = QApplication::activeModalWidget() == box && box->isModal();
       box->button(QMessageBox::Ok)->click();
     });
-    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    QTest::mouseClick(w_->form->Button1, Qt::LeftButton);
     QCOMPARE(text, QStringLiteral("File not found."));
     QCOMPARE(caption, application_title());
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttons, 1);
     QVERIFY(main_blocked);
-    QVERIFY(form_->isVisible());
+    QVERIFY(w_->form->isVisible());
     QVERIFY(!result_written());
 
     write_rating_file();
-    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    QTest::mouseClick(w_->form->Button1, Qt::LeftButton);
     QVERIFY(result_written());
-    QVERIFY(!form_->isVisible());
+    QVERIFY(!w_->form->isVisible());
   }
 
   void helpAndAboutOpenTheirDialogs() {
@@ -252,15 +247,15 @@ class MainWindowTest : public QObject {
       shown = modal->objectName();
       modal->close();
     });
-    form_->Hjlp2->trigger();
+    w_->form->Hjlp2->trigger();
     QCOMPARE(shown, QStringLiteral("AboutBox1"));
     on_next_modal([&](QWidget* modal) {
       shown = modal->objectName();
       modal->close();
     });
-    form_->Om1->trigger();
+    w_->form->Om1->trigger();
     QCOMPARE(shown, QStringLiteral("AboutBox2"));
-    QVERIFY(form_->isVisible());
+    QVERIFY(w_->form->isVisible());
   }
 };
 

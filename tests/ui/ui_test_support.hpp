@@ -38,3 +38,31 @@ inline QWidget* wait_for_modal(int timeout_ms = 5000) {
 }
 
 }  // namespace kvalmark::testing
+
+#include <memory>
+
+#include "Kvalmark.hpp"
+#include "Unit1.hpp"
+#include "Unit2.hpp"
+
+namespace kvalmark::testing {
+
+// The program's three windows, created in start-up order, the main one shown.
+struct program_windows {
+  ui::dialogs dialogs;
+  std::unique_ptr<ui::TSDIAppForm> form = std::make_unique<ui::TSDIAppForm>(dialogs);
+  std::unique_ptr<ui::TAboutBox1> help = std::make_unique<ui::TAboutBox1>();
+  std::unique_ptr<ui::TAboutBox2> about = std::make_unique<ui::TAboutBox2>();
+
+  program_windows() {
+    dialogs = {help.get(), about.get()};
+    form->show();
+  }
+  ~program_windows() {
+    about.reset();
+    help.reset();
+    form.reset();
+  }
+};
+
+}  // namespace kvalmark::testing
