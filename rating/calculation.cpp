@@ -67,9 +67,6 @@ class rating_run {
   }
 
   void read_game_line() {
-    if (games_ == std::numeric_limits<std::int32_t>::max())
-      fail_read(iocode::invalid_numeric_input);
-    ++games_;
     const char result = input_.read_char();
     check_read();
     switch (result) {
@@ -91,6 +88,11 @@ class rating_run {
   }
 
   void score_game(double (*change)(std::int32_t, std::int32_t)) {
+    // More games than the count can hold would take a file of over 4 GB.
+    if (games_ == std::numeric_limits<std::int32_t>::max()) {
+      fail_read(iocode::invalid_numeric_input);
+    }
+    ++games_;
     const std::int32_t opponent = input_.read_number();
     input_.skip_line();
     check_read();
@@ -98,7 +100,6 @@ class rating_run {
   }
 
   void close_player() {
-    --games_;  // the "#" is no game
     const std::int64_t new_rating = rating_ + round_half_even(change_);
     if (new_rating < std::numeric_limits<std::int32_t>::min() ||
         new_rating > std::numeric_limits<std::int32_t>::max()) {
