@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "windowlib.hpp"
+#include "modaldialog.hpp"
 
 class QFrame;
 class QLabel;

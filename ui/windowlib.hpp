@@ -62,30 +62,3 @@ double device_pixel_ratio(const QWidget* window);
 void scale_controls(QWidget* window, double factor);
 
 }  // namespace kvalmark::ui
-
-#include <QDialog>
-
-namespace kvalmark::ui {
-
-// A fixed-size dialog shown modally: centred on the screen at its first
-// showing only, closed by its default button (result 1) or by the close box or
-// Alt+F4 (result 2); Escape does nothing, as there is no cancel button.
-class modal_dialog : public QDialog {
- public:
-  static constexpr int closed_by_frame = 2;
-
-  explicit modal_dialog(QWidget* parent = nullptr);
-  int exec() override;
-
- protected:
-  // Fixes the client size from the stored layout and scales it to the screen.
-  void fix_client_size(int width, int height);
-  void keyPressEvent(QKeyEvent* event) override;
-  void reject() override;
-
- private:
-  void centre_on_screen();
-  bool placed_ = false;
-};
-
-}  // namespace kvalmark::ui

@@ -13,6 +13,7 @@
 #include "Kvalmark.hpp"
 #include "Unit1.hpp"
 #include "Unit2.hpp"
+#include "modaldialog.hpp"
 #include "test_support.hpp"
 #include "ui_test_support.hpp"
 #include "windowlib.hpp"

@@ -1,0 +1,63 @@
+#include "modaldialog.hpp"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+#include "windowlib.hpp"
+
+namespace kvalmark::ui {
+
+modal_dialog::modal_dialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+  setModal(true);
+}
+
+void modal_dialog::fix_client_size(int width, int height) {
+  const double factor = layout_scale(this);
+  scale_controls(this, factor);
+  setFixedSize(static_cast<int>(std::lround(width * factor)),
+               static_cast<int>(std::lround(height * factor)));
+}
+
+void modal_dialog::centre_on_screen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QSize outer = frameGeometry().size();
+  const QRect area = screen->geometry();
+  move(std::max(0, (area.width() - outer.width()) / 2),
+       std::max(0, (area.height() - outer.height()) / 2));
+}
+
+int modal_dialog::exec() {
+  if (!placed_) {
+    placed_ = true;
+    winId();  // a native window first, so that the frame's size is known
+    centre_on_screen();
+  }
+  if (auto* ok = findChild<QPushButton*>(QStringLiteral("OKButton"))) ok->setFocus();
+  const QPointer<QWidget> active_before = QApplication::activeWindow();
+  const int result = QDialog::exec();
+  if (active_before && active_before != this) active_before->activateWindow();
+  return result;
+}
+
+void modal_dialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void modal_dialog::reject() {
+  done(closed_by_frame);
+}
+
+}  // namespace kvalmark::ui
