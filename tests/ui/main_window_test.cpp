@@ -203,6 +203,22 @@ class MainWindowTest : public QObject {
     QVERIFY(!w_->form->isVisible());  // a successful run closes the window
   }
 
+  void shiftTabAlsoReachesTheButton() {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), w_->form->Button1);
+  }
+
+  void altLettersOpenTheMenus() {
+    for (auto [key, menu] : {std::pair{Qt::Key_F, w_->form->FileMenu},
+                             std::pair{Qt::Key_H, w_->form->Hjlp1}}) {
+      QTest::keyClick(w_->form.get(), key, Qt::AltModifier);
+      QTRY_VERIFY(menu->isVisible());
+      menu->close();
+      QTRY_VERIFY(!menu->isVisible());
+    }
+    QVERIFY(w_->form->isVisible());
+  }
+
   void spaceOnTheButtonRuns() {
     write_rating_file();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
