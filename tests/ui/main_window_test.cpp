@@ -68,6 +68,24 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.statusTip(), QStringLiteral("Leaves|now"));
   }
 
+  void scalingToAnotherResolutionKeepsProportions() {
+    QWidget window;
+    auto* fixed = new QLabel(QStringLiteral("x"), &window);
+    fixed->setGeometry(100, 50, 200, 20);
+    auto* sizing = new QLabel(QStringLiteral("a text longer than its scaled box"), &window);
+    sizing->setProperty("autoSize", true);
+    sizing->setGeometry(10, 10, 40, 20);
+    auto* picture = new QLabel(&window);
+    QPixmap logo(302, 76);
+    picture->setPixmap(logo);
+    picture->setGeometry(0, 0, 302, 76);
+    scale_controls(&window, 0.5);
+    QCOMPARE(fixed->geometry(), QRect(50, 25, 100, 10));
+    QCOMPARE(sizing->pos(), QPoint(5, 5));
+    QVERIFY(sizing->width() >= sizing->sizeHint().width());  // never clipped
+    QCOMPARE(picture->pixmap().deviceIndependentSize(), QSizeF(151, 38));
+  }
+
   void windowSettings() {
     QCOMPARE(w_->form->objectName(), QStringLiteral("SDIAppForm"));
     QCOMPARE(w_->form->windowTitle(), QStringLiteral("Kvalmark 1.1e"));
@@ -209,8 +227,8 @@ class MainWindowTest : public QObject {
   }
 
   void altLettersOpenTheMenus() {
-    for (auto [key, menu] : {std::pair{Qt::Key_F, w_->form->FileMenu},
-                             std::pair{Qt::Key_H, w_->form->Hjlp1}}) {
+    for (auto [key, menu] :
+         {std::pair{Qt::Key_F, w_->form->FileMenu}, std::pair{Qt::Key_H, w_->form->Hjlp1}}) {
       QTest::keyClick(w_->form.get(), key, Qt::AltModifier);
       QTRY_VERIFY(menu->isVisible());
       menu->close();
