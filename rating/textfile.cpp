@@ -12,9 +12,9 @@ namespace {
 constexpr char cr = '\r';
 constexpr char lf = '\n';
 
-bool is_white_space(int c) {
-  return c >= 0 && c <= ' ' && c != 26;
-}
+// White space is every byte from 0 to 32 but Ctrl-Z, which never reaches
+// these tests: the buffer ends before it. c is a byte or peek()'s -1.
+bool is_white_space(int c) { return static_cast<unsigned>(c) <= ' '; }
 
 // The first CR in [first, last), or last.
 const char* find_cr(const char* first, const char* last) {
