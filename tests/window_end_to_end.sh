@@ -23,9 +23,14 @@ for _ in $(seq 50); do
   [ -n "$id" ] && break
   sleep 0.2
 done
-sleep 0.5
-[ -n "$id" ] && xdotool windowfocus --sync "$id" key Tab key Return
-for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
+# Again if the keys got lost on a busy machine: Tab only cycles back to the
+# button, the one control that takes the focus.
+for _ in 1 2 3; do
+  sleep 0.5
+  [ -n "$id" ] && xdotool windowfocus --sync "$id" key Tab key Return 2>/dev/null
+  for _ in $(seq 25); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
+  kill -0 $pid 2>/dev/null || break
+done
 if kill -0 $pid 2>/dev/null; then kill $pid; exit 99; fi
 wait $pid
 INNER
