@@ -104,41 +104,18 @@ class MainWindowTest : public QObject {
       const char* family;
       int points;
     };
+    // clang-format off
     const expected all[] = {
-        {w_->form->Label2,
-         "Label2",
-         {31, 165, 370, 20},
-         "When you press the button the program",
-         "Courier New",
-         10},
-        {w_->form->Label3,
-         "Label3",
-         {30, 192, 420, 20},
-         "calculates the rating and then terminates.",
-         "Courier New",
-         10},
-        {w_->form->Label4,
-         "Label4",
-         {31, 219, 300, 20},
-         "The result is in Resultat.txt.",
-         "Courier New",
-         10},
-        {w_->form->Label5,
-         "Label5",
-         {28, 135, 319, 20},
-         "(according to the 1971 table)",
-         "Courier New",
-         11},
+        {w_->form->Label2, "Label2", {31, 165, 370, 20}, "When you press the button the program", "Courier New", 10},
+        {w_->form->Label3, "Label3", {30, 192, 420, 20}, "calculates the rating and then terminates.", "Courier New", 10},
+        {w_->form->Label4, "Label4", {31, 219, 300, 20}, "The result is in Resultat.txt.", "Courier New", 10},
+        {w_->form->Label5, "Label5", {28, 135, 319, 20}, "(according to the 1971 table)", "Courier New", 11},
         {w_->form->Image1, "Image1", {27, 54, 301, 78}, "", nullptr, 0},
         {w_->form->SpeedPanel, "SpeedPanel", {0, 0, 475, 38}, "", "System", 10},
         {w_->form->ExitBtn, "ExitBtn", {84, 3, 31, 31}, "", nullptr, 0},
-        {w_->form->Button1,
-         "Button1",
-         {161, 264, 137, 33},
-         "Calculate rating",
-         "Goudy Old Style",
-         10},
+        {w_->form->Button1, "Button1", {161, 264, 137, 33}, "Calculate rating", "Goudy Old Style", 10},
     };
+    // clang-format on
     for (const auto& e : all) {
       QVERIFY2(e.widget != nullptr, e.name);
       QCOMPARE(e.widget->objectName(), QString::fromLatin1(e.name));
