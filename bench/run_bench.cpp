@@ -1,9 +1,6 @@
 // The whole run, end to end, on generated rating files.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -68,12 +65,8 @@ void whole_run(benchmark::State& state, order kind,
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_RunInputOrder(benchmark::State& state) {
-  whole_run(state, order::input);
-}
-void BM_RunAscendingRatings(benchmark::State& state) {
-  whole_run(state, order::ascending);
-}
+void BM_RunInputOrder(benchmark::State& state) { whole_run(state, order::input); }
+void BM_RunAscendingRatings(benchmark::State& state) { whole_run(state, order::ascending); }
 void BM_RunAscendingRatingsWithoutBlockWrites(benchmark::State& state) {
   null_result_fileops ops;
   whole_run(state, order::ascending, ops);

@@ -53,7 +53,6 @@ TSDIAppForm::TSDIAppForm(const dialogs& dialogs)
   Om1 = layout_->Om1;
   Image1 = layout_->Image1;
 
-  setWindowIcon(QIcon(QStringLiteral(":/ui/kvalmark-icon.png")));
   QPalette button_face = SpeedPanel->palette();  // not the window's red
   button_face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
   SpeedPanel->setPalette(button_face);
@@ -89,9 +88,7 @@ void TSDIAppForm::showEvent(QShowEvent* event) {
   }
 }
 
-void TSDIAppForm::ExitItemClick(QObject*) {
-  close();
-}
+void TSDIAppForm::ExitItemClick(QObject*) { close(); }
 
 void TSDIAppForm::Button1Click(QObject*) {
   run_handler(this, [this] { calculaterating([this] { close(); }); });

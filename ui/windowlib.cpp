@@ -14,9 +14,7 @@
 #include <cmath>
 
 // The pictures live in a static library, so its resources are registered by hand.
-static void register_pictures() {
-  Q_INIT_RESOURCE(kvalmark);
-}
+static void register_pictures() { Q_INIT_RESOURCE(kvalmark); }
 
 namespace kvalmark::ui {
 
@@ -28,9 +26,7 @@ QString application_title(const QString& program_file) {
   return name;
 }
 
-QString application_title() {
-  return application_title(QCoreApplication::applicationFilePath());
-}
+QString application_title() { return application_title(QCoreApplication::applicationFilePath()); }
 
 void install_font_substitutes() {
   // Metric-compatible where Debian has a match, so the stored sizes still fit.
@@ -82,25 +78,28 @@ class top_aligner : public QObject {
   QWidget* panel_;
 };
 
-int scaled(int value, double factor) {
-  return static_cast<int>(std::lround(value * factor));
+int scaled(int value, double factor) { return static_cast<int>(std::lround(value * factor)); }
+
+}  // namespace
+
+void align_to_top(QWidget* panel) { new top_aligner(panel); }
+
+namespace {
+
+const QScreen* screen_of(const QWidget* window) {
+  const QScreen* screen = window->screen();
+  return screen != nullptr ? screen : QGuiApplication::primaryScreen();
 }
 
 }  // namespace
 
-void align_to_top(QWidget* panel) {
-  new top_aligner(panel);
-}
-
 double device_pixel_ratio(const QWidget* window) {
-  const QScreen* screen = window->screen();
-  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  const QScreen* screen = screen_of(window);
   return screen == nullptr ? 1.0 : screen->devicePixelRatio();
 }
 
 double layout_scale(const QWidget* window) {
-  const QScreen* screen = window->screen();
-  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  const QScreen* screen = screen_of(window);
   return screen == nullptr ? 1.0 : screen->logicalDotsPerInch() / layout_dpi;
 }
 
@@ -111,19 +110,19 @@ void scale_controls(QWidget* window, double factor) {
     const QRect r = control->geometry();
     control->setGeometry(scaled(r.x(), factor), scaled(r.y(), factor), scaled(r.width(), factor),
                          scaled(r.height(), factor));
-    if (auto* label = qobject_cast<QLabel*>(control); label && !label->pixmap().isNull()) {
-      // Resized through its pixel ratio, so that where the screen's own
-      // scaling makes up the factor the picture is drawn pixel for pixel.
-      QPixmap picture = label->pixmap();
-      picture.setDevicePixelRatio(picture.devicePixelRatio() / factor);
-      label->setPixmap(picture);
-    }
-    // A label that sizes itself to its text must not lose the text's end to
-    // rounding; word-wrapped and fixed boxes keep their size.
-    if (auto* label = qobject_cast<QLabel*>(control); label &&
-                                                      label->property("autoSize").toBool() &&
-                                                      label->width() < label->sizeHint().width()) {
-      label->resize(label->sizeHint().width(), label->height());
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      if (!label->pixmap().isNull()) {
+        // Resized through its pixel ratio, so that where the screen's own
+        // scaling makes up the factor the picture is drawn pixel for pixel.
+        QPixmap picture = label->pixmap();
+        picture.setDevicePixelRatio(picture.devicePixelRatio() / factor);
+        label->setPixmap(picture);
+      }
+      // A label that sizes itself to its text must not lose the text's end to
+      // rounding; word-wrapped and fixed boxes keep their size.
+      if (label->property("autoSize").toBool() && label->width() < label->sizeHint().width()) {
+        label->resize(label->sizeHint().width(), label->height());
+      }
     }
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
       button->setIconSize(button->iconSize() * factor);

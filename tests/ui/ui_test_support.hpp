@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+
+#include "Kvalmark.hpp"
+#include "Unit1.hpp"
+#include "Unit2.hpp"
 
 namespace kvalmark::testing {
 
@@ -24,28 +28,6 @@ inline void on_next_modal(std::function<void(QWidget*)> action) {
   });
   timer->start();
 }
-
-// Waits, with a limit, until a modal window shows; answers it.
-inline QWidget* wait_for_modal(int timeout_ms = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < timeout_ms) {
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
-      return modal;
-    QTest::qWait(10);
-  }
-  return nullptr;
-}
-
-}  // namespace kvalmark::testing
-
-#include <memory>
-
-#include "Kvalmark.hpp"
-#include "Unit1.hpp"
-#include "Unit2.hpp"
-
-namespace kvalmark::testing {
 
 // The program's three windows, created in start-up order, the main one shown.
 struct program_windows {
