@@ -70,20 +70,11 @@ class rating_run {
     const char result = input_.read_char();
     check_read();
     switch (result) {
-      case '1':
-        score_game(winchange);
-        break;
-      case 'x':
-        score_game(drawchange);
-        break;
-      case '0':
-        score_game(losschange);
-        break;
-      case '#':
-        close_player();
-        break;
-      default:
-        fail_read(iocode::invalid_numeric_input);  // not a result at all
+      case '1': score_game(winchange); break;
+      case 'x': score_game(drawchange); break;
+      case '0': score_game(losschange); break;
+      case '#': close_player(); break;
+      default: fail_read(iocode::invalid_numeric_input);  // not a result at all
     }
   }
 

@@ -40,14 +40,8 @@ double change(std::int32_t own, std::int32_t opponent, int score_32ths) {
 
 }  // namespace
 
-double winchange(std::int32_t own, std::int32_t opponent) {
-  return change(own, opponent, 32);
-}
-double drawchange(std::int32_t own, std::int32_t opponent) {
-  return change(own, opponent, 16);
-}
-double losschange(std::int32_t own, std::int32_t opponent) {
-  return change(own, opponent, 0);
-}
+double winchange(std::int32_t own, std::int32_t opponent) { return change(own, opponent, 32); }
+double drawchange(std::int32_t own, std::int32_t opponent) { return change(own, opponent, 16); }
+double losschange(std::int32_t own, std::int32_t opponent) { return change(own, opponent, 0); }
 
 }  // namespace kvalmark

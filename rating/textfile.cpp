@@ -281,13 +281,9 @@ void text_writer::write_integer(std::int64_t value, std::int64_t width) {
   write_text({digits, static_cast<std::size_t>(result.ptr - digits)}, width);
 }
 
-void text_writer::write_char(char c) {
-  put(&c, 1);
-}
+void text_writer::write_char(char c) { put(&c, 1); }
 
-void text_writer::end_line() {
-  put("\r\n", 2);
-}
+void text_writer::end_line() { put("\r\n", 2); }
 
 void text_writer::close() {
   if (fd_ < 0) return;

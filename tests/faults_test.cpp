@@ -42,9 +42,7 @@ struct fault_case {
   std::int64_t line;         // of the rating file, for a failing read
 };
 
-void PrintTo(const fault_case& c, std::ostream* os) {
-  *os << c.step;
-}
+void PrintTo(const fault_case& c, std::ostream* os) { *os << c.step; }
 
 class FaultTest : public ::testing::TestWithParam<fault_case> {
  protected:
@@ -73,15 +71,9 @@ TEST_P(FaultTest, EveryFailingStepIsReportedAndLeavesTheFilesAsTheyShould) {
 
   const std::string left = read_file("RESULTAT.TXT");
   switch (c.left) {
-    case fault_case::unchanged:
-      EXPECT_EQ(left, "old contents");
-      break;
-    case fault_case::empty:
-      EXPECT_EQ(left, "");
-      break;
-    case fault_case::blocks:
-      EXPECT_EQ(left, complete.substr(0, 128 * c.whole_blocks));
-      break;
+    case fault_case::unchanged: EXPECT_EQ(left, "old contents"); break;
+    case fault_case::empty: EXPECT_EQ(left, ""); break;
+    case fault_case::blocks: EXPECT_EQ(left, complete.substr(0, 128 * c.whole_blocks)); break;
   }
 
   ops.disarm();

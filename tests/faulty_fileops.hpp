@@ -19,9 +19,9 @@ class faulty_fileops final : public fileops {
  public:
   struct fault {
     file_call kind;
-    int nth;              // from 1
-    int error = 0;        // the errno to answer
-    bool partial = false; // a write that takes only part of its data
+    int nth;               // from 1
+    int error = 0;         // the errno to answer
+    bool partial = false;  // a write that takes only part of its data
   };
 
   void arm(fault f) {

@@ -56,8 +56,6 @@ void modal_dialog::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void modal_dialog::reject() {
-  done(closed_by_frame);
-}
+void modal_dialog::reject() { done(closed_by_frame); }
 
 }  // namespace kvalmark::ui

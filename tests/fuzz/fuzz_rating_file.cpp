@@ -64,7 +64,8 @@ void check_line(std::string_view line, const kvalmark::playertype& player) {
   const std::int64_t lead = length + std::max<std::int64_t>(0, 24 - length);
   const std::int64_t gap =
       std::max<std::int64_t>(0, 33 - length - static_cast<std::int64_t>(rating.size()));
-  require(line.size() == static_cast<std::size_t>(lead + length + gap) + rating.size() + tail.size());
+  require(line.size() ==
+          static_cast<std::size_t>(lead + length + gap) + rating.size() + tail.size());
   require(line.substr(0, lead).find_first_not_of(' ') == std::string_view::npos);
   require(line.substr(lead, length) == name);
   require(line.substr(lead + length, gap).find_first_not_of(' ') == std::string_view::npos);
