@@ -36,16 +36,30 @@ using kvalmark::bench::scratch_directory;
 // own work without the cost of the 128-byte block writes.
 class null_result_fileops final : public kvalmark::fileops {
  public:
-  int open_read(const char* path) override { return real().open_read(path); }
-  int create_write(const char*) override { return real().create_write("/dev/null"); }
-  std::int64_t read(int fd, char* buffer, std::size_t size) override {
-    return real().read(fd, buffer, size);
+  std::string resolve_name(const std::string& wanted) override {
+    return real().resolve_name(wanted);
   }
-  std::int64_t write(int, const char*, std::size_t size) override {
-    return static_cast<std::int64_t>(size);
+  kvalmark::file_error open_read(const std::string& path, kvalmark::file_handle& file) override {
+    return real().open_read(path, file);
   }
-  int truncate(int, std::int64_t) override { return 0; }
-  int close(int fd) override { return real().close(fd); }
+  kvalmark::file_error open_write(const std::string&, kvalmark::file_handle& file) override {
+    return real().open_write("/dev/null", file);
+  }
+  kvalmark::file_error identify(kvalmark::file_handle file,
+                                kvalmark::file_identity& identity) override {
+    return real().identify(file, identity);
+  }
+  kvalmark::file_error read(kvalmark::file_handle file, char* buffer, std::size_t size,
+                            std::size_t& got) override {
+    return real().read(file, buffer, size, got);
+  }
+  kvalmark::file_error write(kvalmark::file_handle, const char*, std::size_t size,
+                             std::size_t& taken) override {
+    taken = size;
+    return {};
+  }
+  kvalmark::file_error truncate(kvalmark::file_handle, std::int64_t) override { return {}; }
+  kvalmark::file_error close(kvalmark::file_handle file) override { return real().close(file); }
 
  private:
   static kvalmark::fileops& real() { return kvalmark::system_fileops(); }

@@ -125,11 +125,11 @@ class rating_run {
 run_summary calculate(fileops& ops) {
   iostatus status;
   text_reader input(ops, status);
-  input.open(resolve_file_name(rating_file_name));
+  input.open(ops.resolve_name(rating_file_name));
   status.check();
   text_writer output(ops, status);
-  run_summary summary{0, resolve_file_name(result_file_name)};
-  output.create(summary.result_file);
+  run_summary summary{0, ops.resolve_name(result_file_name)};
+  output.create(summary.result_file, input.identity());
   status.check();
 
   rating_run run(input, output, status);

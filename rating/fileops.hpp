@@ -6,28 +6,53 @@
 
 namespace kvalmark {
 
+// An open file: a descriptor on POSIX, a HANDLE's value on Windows.
+using file_handle = std::intptr_t;
+inline constexpr file_handle no_file = -1;
+
+// How a file call failed: the code the messages are keyed by (the Windows
+// system error list) and, where the system reported an errno, that errno, so
+// that a terminal can add the system's own words (0 otherwise).
+struct file_error {
+  int code = 0;
+  int system_errno = 0;
+  explicit operator bool() const noexcept { return code != 0; }
+};
+
+// Which file an open handle refers to, whatever name it was opened by.
+struct file_identity {
+  std::uint64_t device = 0;
+  std::uint64_t index = 0;
+  bool operator==(const file_identity&) const = default;
+};
+
 // The operating system's file calls, behind one narrow seam so that tests can
-// make any of them fail. Every call answers a negative errno on failure.
+// make any of them fail and never reach the disk unless they mean to. Each
+// platform's layer keeps its system's share rules between programs.
 class fileops {
  public:
   virtual ~fileops() = default;
-  // Opens an existing regular file for reading; a directory is EISDIR.
-  virtual int open_read(const char* path) = 0;
-  // Creates or empties a file for writing; an existing file without any
-  // write-permission bit is EACCES, also for root.
-  virtual int create_write(const char* path) = 0;
-  virtual std::int64_t read(int fd, char* buffer, std::size_t size) = 0;
-  virtual std::int64_t write(int fd, const char* data, std::size_t size) = 0;
-  virtual int truncate(int fd, std::int64_t length) = 0;
-  virtual int close(int fd) = 0;
+
+  // The name to open for `wanted` in the working directory, as the system
+  // resolves names there.
+  virtual std::string resolve_name(const std::string& wanted) = 0;
+  // Opens an existing file for reading.
+  virtual file_error open_read(const std::string& path, file_handle& file) = 0;
+  // Opens or creates a file for writing without emptying it, holding other
+  // writers off; the caller empties it once it knows the file may be emptied.
+  virtual file_error open_write(const std::string& path, file_handle& file) = 0;
+  virtual file_error identify(file_handle file, file_identity& identity) = 0;
+  // `got` is 0 at the end of the file.
+  virtual file_error read(file_handle file, char* buffer, std::size_t size, std::size_t& got) = 0;
+  // `taken` may fall short of `size` without an error: the disk is full.
+  virtual file_error write(file_handle file, const char* data, std::size_t size,
+                           std::size_t& taken) = 0;
+  virtual file_error truncate(file_handle file, std::int64_t length) = 0;
+  // Releases the handle even when it reports an error.
+  virtual file_error close(file_handle file) = 0;
 };
 
-// The real calls.
+// The platform's real calls.
 fileops& system_fileops();
-
-// The name to open for `wanted` in the working directory: `wanted` itself if
-// it exists, otherwise the first entry (in byte order) equal to it ignoring
-// ASCII case, otherwise `wanted`.
-std::string resolve_file_name(const std::string& wanted);
 
 }  // namespace kvalmark

@@ -1,7 +1,5 @@
 #include "ioerror.hpp"
 
-#include <cerrno>
-
 namespace kvalmark {
 
 std::string iomessage(int code) {
@@ -17,27 +15,7 @@ std::string iomessage(int code) {
   }
 }
 
-int iocode_from_errno(int err) {
-  switch (err) {
-    case ENOENT: return iocode::file_not_found;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return iocode::path_not_found;
-    case EMFILE:
-    case ENFILE: return iocode::too_many_open_files;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS: return iocode::access_denied;
-    case EBUSY:
-    case ETXTBSY: return iocode::sharing_violation;
-    case ENOSPC:
-    case EDQUOT: return iocode::disk_full_system;
-    default: return err;
-  }
-}
-
-ioerror::ioerror(int code, std::int64_t line)
-    : std::runtime_error(iomessage(code)), code_(code), line_(line) {}
+ioerror::ioerror(int code, std::int64_t line, int system_errno)
+    : std::runtime_error(iomessage(code)), code_(code), line_(line), system_errno_(system_errno) {}
 
 }  // namespace kvalmark

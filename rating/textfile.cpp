@@ -73,16 +73,22 @@ std::optional<std::int32_t> parse_number(std::string_view token) {
 text_reader::text_reader(fileops& ops, iostatus& status) : ops_(ops), status_(status) {}
 
 text_reader::~text_reader() {
-  if (fd_ >= 0) ops_.close(fd_);
+  if (file_ != no_file) ops_.close(file_);
 }
 
 void text_reader::open(const std::string& path) {
-  const int fd = ops_.open_read(path.c_str());
-  if (fd < 0) {
-    status_.fail(iocode_from_errno(-fd));
+  file_error error = ops_.open_read(path, file_);
+  if (!error) {
+    error = ops_.identify(file_, identity_);
+    if (error) {
+      ops_.close(file_);
+      file_ = no_file;
+    }
+  }
+  if (error) {
+    status_.fail(error);
     return;
   }
-  fd_ = fd;
   file_ended_ = false;
   if (!buffer_) buffer_ = std::make_unique<char[]>(buffer_size);
   pos_ = end_ = 0;
@@ -90,24 +96,25 @@ void text_reader::open(const std::string& path) {
 }
 
 void text_reader::close() {
-  if (fd_ < 0) return;
-  const int result = ops_.close(fd_);
-  fd_ = -1;
+  if (file_ == no_file) return;
+  const file_error error = ops_.close(file_);
+  file_ = no_file;
   file_ended_ = true;
-  if (result < 0) status_.fail(iocode_from_errno(-result));
+  if (error) status_.fail(error);
 }
 
 bool text_reader::fill() {
   if (file_ended_) return false;
-  const std::int64_t n = ops_.read(fd_, buffer_.get(), buffer_size);
-  if (n <= 0) {
+  std::size_t n = 0;
+  const file_error error = ops_.read(file_, buffer_.get(), buffer_size, n);
+  if (error || n == 0) {
     // A failed read ends the data too; the run's check after it raises it.
-    if (n < 0) record_failure(iocode_from_errno(static_cast<int>(-n)));
+    if (error) record_failure(error);
     file_ended_ = true;
     return false;
   }
   pos_ = 0;
-  end_ = static_cast<std::size_t>(n);
+  end_ = n;
   // The data ends at the first Ctrl-Z: nothing after it is ever read, so the
   // buffer simply stops there.
   if (const void* z = std::memchr(buffer_.get(), ctrl_z, end_)) {
@@ -168,7 +175,7 @@ std::int32_t text_reader::read_number() {
   }
   const auto value = parse_number(token);
   if (!value) {
-    record_failure(iocode::invalid_numeric_input);
+    record_failure({iocode::invalid_numeric_input, 0});
     return 0;
   }
   return *value;
@@ -207,35 +214,49 @@ void text_reader::skip_line() {
 text_writer::text_writer(fileops& ops, iostatus& status) : ops_(ops), status_(status) {}
 
 text_writer::~text_writer() {
-  if (fd_ >= 0) ops_.close(fd_);
+  if (file_ != no_file) ops_.close(file_);
 }
 
-void text_writer::create(const std::string& path) {
-  const int fd = ops_.create_write(path.c_str());
-  if (fd < 0) {
-    status_.fail(iocode_from_errno(-fd));
+void text_writer::release() {
+  ops_.close(file_);
+  file_ = no_file;
+}
+
+void text_writer::create(const std::string& path, std::optional<file_identity> input) {
+  file_error error = ops_.open_write(path, file_);
+  if (error) {
+    status_.fail(error);
     return;
   }
-  fd_ = fd;
+  file_identity identity;
+  error = ops_.identify(file_, identity);
+  if (!error && identity == input) error = {iocode::sharing_violation, 0};
+  if (!error) error = ops_.truncate(file_, 0);
+  if (error) {
+    release();  // left as it was
+    status_.fail(error);
+    return;
+  }
   used_ = 0;
   passed_ = 0;
 }
 
 bool text_writer::pass_block() {
-  const std::int64_t n = ops_.write(fd_, buffer_, used_);
+  std::size_t taken = 0;
+  const file_error error = ops_.write(file_, buffer_, used_, taken);
   const std::size_t size = used_;
   used_ = 0;  // the block is gone whether or not the file took it
-  if (n < 0) {
-    status_.fail(iocode_from_errno(static_cast<int>(-n)));
+  if (error) {
+    status_.fail(error);
     return false;
   }
-  if (static_cast<std::size_t>(n) < size) {
+  if (taken < size) {
     // Keep the file to whole blocks, as if the part never arrived.
-    ops_.truncate(fd_, passed_);
+    ops_.truncate(file_, passed_);
     status_.fail(iocode::disk_full);
     return false;
   }
-  passed_ += n;
+  passed_ += static_cast<std::int64_t>(taken);
   return true;
 }
 
@@ -286,12 +307,12 @@ void text_writer::write_char(char c) { put(&c, 1); }
 void text_writer::end_line() { put("\r\n", 2); }
 
 void text_writer::close() {
-  if (fd_ < 0) return;
+  if (file_ == no_file) return;
   // When the rest does not arrive the file stays open; the run releases it.
   if (used_ > 0 && !pass_block()) return;
-  const int result = ops_.close(fd_);
-  fd_ = -1;
-  if (result < 0) status_.fail(iocode_from_errno(-result));
+  const file_error error = ops_.close(file_);
+  file_ = no_file;
+  if (error) status_.fail(error);
 }
 
 }  // namespace kvalmark

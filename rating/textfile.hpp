@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,8 @@ class text_reader {
 
   void open(const std::string& path);
   void close();
+  // Which file is open; valid once open succeeded.
+  const file_identity& identity() const noexcept { return identity_; }
 
   // Skips white space, line ends included; true at the end of data.
   bool seek_end();
@@ -52,8 +55,8 @@ class text_reader {
   }
   bool fill();
   void skip_white_space();
-  void record_failure(int code) {
-    status_.fail(code);
+  void record_failure(file_error error) {
+    status_.fail(error);
     failure_line_ = line_;
   }
 
@@ -61,7 +64,8 @@ class text_reader {
 
   fileops& ops_;
   iostatus& status_;
-  int fd_ = -1;
+  file_handle file_ = no_file;
+  file_identity identity_;
   bool file_ended_ = true;
   std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
@@ -83,7 +87,9 @@ class text_writer {
   text_writer(const text_writer&) = delete;
   text_writer& operator=(const text_writer&) = delete;
 
-  void create(const std::string& path);
+  // Creates the file or empties it, unless it is `input`: a run never
+  // empties the file it reads.
+  void create(const std::string& path, std::optional<file_identity> input = std::nullopt);
   // Writes width - n blanks when width exceeds the text's length n, then the text.
   void write_text(std::string_view text, std::int64_t width = 0);
   void write_integer(std::int64_t value, std::int64_t width = 0);
@@ -99,9 +105,11 @@ class text_writer {
   void put_blanks(std::int64_t count);
   bool pass_block();
 
+  void release();
+
   fileops& ops_;
   iostatus& status_;
-  int fd_ = -1;
+  file_handle file_ = no_file;
   char buffer_[block_size];
   std::size_t used_ = 0;
   std::int64_t passed_ = 0;  // bytes the file has taken in whole blocks

@@ -301,7 +301,7 @@ TEST_F(CalculationTest, CalculateratingClosesTheWindowOnlyOnSuccess) {
   EXPECT_EQ(closed, 1);
 }
 
-TEST(IoError, MessagesAndErrnoMapping) {
+TEST(IoError, Messages) {
   EXPECT_EQ(iomessage(2), "File not found");
   EXPECT_EQ(iomessage(3), "Invalid filename");
   EXPECT_EQ(iomessage(4), "Too many open files");
@@ -311,11 +311,6 @@ TEST(IoError, MessagesAndErrnoMapping) {
   EXPECT_EQ(iomessage(106), "Invalid numeric input");
   EXPECT_EQ(iomessage(32), "I/O error 32");
   EXPECT_EQ(iomessage(112), "I/O error 112");
-  const std::vector<std::pair<int, int>> mapping = {
-      {ENOENT, 2}, {ENOTDIR, 3},  {ENAMETOOLONG, 3}, {ELOOP, 3},    {EMFILE, 4},
-      {ENFILE, 4}, {EACCES, 5},   {EPERM, 5},        {EISDIR, 5},   {EROFS, 5},
-      {EBUSY, 32}, {ETXTBSY, 32}, {ENOSPC, 112},     {EDQUOT, 112}, {EIO, EIO}};
-  for (auto [err, code] : mapping) EXPECT_EQ(iocode_from_errno(err), code) << err;
 }
 
 }  // namespace

@@ -6,22 +6,23 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <string>
 
 #include "fileops.hpp"
 
 namespace kvalmark::testing {
 
-enum class file_call { open_read, create_write, read, write, close };
+enum class file_call { open_read, open_write, read, write, close };
 
 // The real file calls, except that the nth call of one kind can be made to
-// fail with a chosen errno, or, for a write, to take only part of the data.
+// fail with a chosen error, or, for a write, to take only part of the data.
 class faulty_fileops final : public fileops {
  public:
   struct fault {
     file_call kind;
-    int nth;               // from 1
-    int error = 0;         // the errno to answer
-    bool partial = false;  // a write that takes only part of its data
+    int nth;                // from 1
+    file_error error = {};  // what to answer
+    bool partial = false;   // a write that takes only part of its data
   };
 
   void arm(fault f) {
@@ -35,30 +36,41 @@ class faulty_fileops final : public fileops {
   int calls(file_call kind) const { return counts_[static_cast<int>(kind)]; }
   std::size_t open_files() const { return open_.size(); }
 
-  int open_read(const char* path) override {
-    if (hit(file_call::open_read)) return -fault_->error;
-    return track(real().open_read(path));
+  std::string resolve_name(const std::string& wanted) override {
+    return real().resolve_name(wanted);
   }
-  int create_write(const char* path) override {
-    if (hit(file_call::create_write)) return -fault_->error;
-    return track(real().create_write(path));
+  file_error open_read(const std::string& path, file_handle& file) override {
+    if (hit(file_call::open_read)) return fault_->error;
+    const file_error error = real().open_read(path, file);
+    return track(error, file);
   }
-  std::int64_t read(int fd, char* buffer, std::size_t size) override {
-    if (hit(file_call::read)) return -fault_->error;
-    return real().read(fd, buffer, size < read_limit_ ? size : read_limit_);
+  file_error open_write(const std::string& path, file_handle& file) override {
+    if (hit(file_call::open_write)) return fault_->error;
+    const file_error error = real().open_write(path, file);
+    return track(error, file);
   }
-  std::int64_t write(int fd, const char* data, std::size_t size) override {
+  file_error identify(file_handle file, file_identity& identity) override {
+    return real().identify(file, identity);
+  }
+  file_error read(file_handle file, char* buffer, std::size_t size, std::size_t& got) override {
+    if (hit(file_call::read)) return fault_->error;
+    return real().read(file, buffer, size < read_limit_ ? size : read_limit_, got);
+  }
+  file_error write(file_handle file, const char* data, std::size_t size,
+                   std::size_t& taken) override {
     if (hit(file_call::write)) {
-      if (!fault_->partial) return -fault_->error;
-      return real().write(fd, data, size / 2);
+      if (!fault_->partial) return fault_->error;
+      return real().write(file, data, size / 2, taken);
     }
-    return real().write(fd, data, size);
+    return real().write(file, data, size, taken);
   }
-  int truncate(int fd, std::int64_t length) override { return real().truncate(fd, length); }
-  int close(int fd) override {
-    open_.erase(fd);
-    const int result = real().close(fd);
-    if (hit(file_call::close)) return -fault_->error;
+  file_error truncate(file_handle file, std::int64_t length) override {
+    return real().truncate(file, length);
+  }
+  file_error close(file_handle file) override {
+    open_.erase(file);
+    const file_error result = real().close(file);
+    if (hit(file_call::close)) return fault_->error;
     return result;
   }
 
@@ -68,15 +80,15 @@ class faulty_fileops final : public fileops {
     const int n = ++counts_[static_cast<int>(kind)];
     return fault_ && fault_->kind == kind && fault_->nth == n;
   }
-  int track(int fd) {
-    if (fd >= 0) open_.insert(fd);
-    return fd;
+  file_error track(file_error error, file_handle file) {
+    if (!error) open_.insert(file);
+    return error;
   }
 
   std::optional<fault> fault_;
   std::array<int, 5> counts_{};
   std::size_t read_limit_ = std::numeric_limits<std::size_t>::max();
-  std::set<int> open_;
+  std::set<file_handle> open_;
 };
 
 }  // namespace kvalmark::testing

@@ -79,7 +79,7 @@ TEST_F(ReaderTest, NumberTokens) {
     write_file("n.txt", c.text);
     reader.open("n.txt");
     const auto value = reader.read_number();
-    EXPECT_EQ(status.take() == 0, c.valid);
+    EXPECT_EQ(!status.take(), c.valid);
     if (c.valid) {
       EXPECT_EQ(value, c.value);
     }

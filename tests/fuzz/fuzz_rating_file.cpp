@@ -2,6 +2,7 @@
 // Checks what holds for every input: the run ends, an error is one of those a
 // rating file can cause and leaves the result empty, and a result has the
 // header and one well-formed line per stored player, highest rating first.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -22,28 +23,43 @@ class memory_fileops final : public kvalmark::fileops {
   memory_fileops(std::string_view input) : input_(input) {}
   std::string result;
 
-  int open_read(const char*) override { return input_fd; }
-  int create_write(const char*) override {
-    result.clear();
-    return result_fd;
+  std::string resolve_name(const std::string& wanted) override { return wanted; }
+  kvalmark::file_error open_read(const std::string&, kvalmark::file_handle& file) override {
+    file = input_file;
+    return {};
   }
-  std::int64_t read(int, char* buffer, std::size_t size) override {
+  kvalmark::file_error open_write(const std::string&, kvalmark::file_handle& file) override {
+    file = result_file;
+    return {};
+  }
+  kvalmark::file_error identify(kvalmark::file_handle file,
+                                kvalmark::file_identity& identity) override {
+    identity = {0, static_cast<std::uint64_t>(file)};
+    return {};
+  }
+  kvalmark::file_error read(kvalmark::file_handle, char* buffer, std::size_t size,
+                            std::size_t& got) override {
     // Small, uneven pieces, so tokens and line ends fall across refills.
-    size = std::min({size, input_.size() - offset_, std::size_t{1} + offset_ % 97});
-    std::memcpy(buffer, input_.data() + offset_, size);
-    offset_ += size;
-    return static_cast<std::int64_t>(size);
+    got = std::min({size, input_.size() - offset_, std::size_t{1} + offset_ % 97});
+    std::memcpy(buffer, input_.data() + offset_, got);
+    offset_ += got;
+    return {};
   }
-  std::int64_t write(int, const char* data, std::size_t size) override {
+  kvalmark::file_error write(kvalmark::file_handle, const char* data, std::size_t size,
+                             std::size_t& taken) override {
     result.append(data, size);
-    return static_cast<std::int64_t>(size);
+    taken = size;
+    return {};
   }
-  int truncate(int, std::int64_t) override { return 0; }
-  int close(int) override { return 0; }
+  kvalmark::file_error truncate(kvalmark::file_handle, std::int64_t length) override {
+    result.resize(static_cast<std::size_t>(length));
+    return {};
+  }
+  kvalmark::file_error close(kvalmark::file_handle) override { return {}; }
 
  private:
-  static constexpr int input_fd = 3;
-  static constexpr int result_fd = 4;
+  static constexpr kvalmark::file_handle input_file = 3;
+  static constexpr kvalmark::file_handle result_file = 4;
   std::string_view input_;
   std::size_t offset_ = 0;
 };
