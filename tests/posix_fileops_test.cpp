@@ -18,6 +18,7 @@
 #include <string>
 
 #include "calculation.hpp"
+#include "forwarding_fileops.hpp"
 #include "ioerror.hpp"
 #include "posix_fileops.hpp"
 #include "test_support.hpp"
@@ -266,24 +267,9 @@ TEST_F(ShareRulesTest, ARatingFileThatAWriterHoldsCannotBeRead) {
 }
 
 // Holds a run inside its first write of the result, until told to go on.
-class paused_fileops final : public fileops {
+class paused_fileops final : public testing::forwarding_fileops {
  public:
   paused_fileops(int tell, int wait) : tell_(tell), wait_(wait) {}
-  std::string resolve_name(const std::string& wanted) override {
-    return real().resolve_name(wanted);
-  }
-  file_error open_read(const std::string& path, file_handle& file) override {
-    return real().open_read(path, file);
-  }
-  file_error open_write(const std::string& path, file_handle& file) override {
-    return real().open_write(path, file);
-  }
-  file_error identify(file_handle file, file_identity& identity) override {
-    return real().identify(file, identity);
-  }
-  file_error read(file_handle file, char* buffer, std::size_t size, std::size_t& got) override {
-    return real().read(file, buffer, size, got);
-  }
   file_error write(file_handle file, const char* data, std::size_t size,
                    std::size_t& taken) override {
     if (!paused_) {
@@ -293,13 +279,8 @@ class paused_fileops final : public fileops {
     }
     return real().write(file, data, size, taken);
   }
-  file_error truncate(file_handle file, std::int64_t length) override {
-    return real().truncate(file, length);
-  }
-  file_error close(file_handle file) override { return real().close(file); }
 
  private:
-  static fileops& real() { return system_fileops(); }
   int tell_, wait_;
   bool paused_ = false;
 };
@@ -386,36 +367,16 @@ TEST(WriteSignals, ABrokenPipeAndTheFileSizeLimitComeBackAsErrors) {
 }
 
 // Fails with bad_alloc on the first read, as any allocation in a run might.
-class exhausted_fileops final : public fileops {
+class exhausted_fileops final : public testing::forwarding_fileops {
  public:
-  std::string resolve_name(const std::string& wanted) override { return wanted; }
-  file_error open_read(const std::string& path, file_handle& file) override {
-    return real().open_read(path, file);
-  }
-  file_error open_write(const std::string& path, file_handle& file) override {
-    return real().open_write(path, file);
-  }
-  file_error identify(file_handle file, file_identity& identity) override {
-    return real().identify(file, identity);
-  }
   file_error read(file_handle, char*, std::size_t, std::size_t&) override {
     throw std::bad_alloc();
-  }
-  file_error write(file_handle file, const char* data, std::size_t size,
-                   std::size_t& taken) override {
-    return real().write(file, data, size, taken);
-  }
-  file_error truncate(file_handle file, std::int64_t length) override {
-    return real().truncate(file, length);
   }
   file_error close(file_handle file) override {
     ++closed;
     return real().close(file);
   }
   int closed = 0;
-
- private:
-  static fileops& real() { return system_fileops(); }
 };
 
 TEST_F(ShareRulesTest, RunningOutOfMemoryIsReportedAndReleasesBothFiles) {
