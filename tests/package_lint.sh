@@ -13,7 +13,7 @@ deb=$(ls "$build"/kvalmark_*_*.deb 2>/dev/null | head -1)
 as_user=()
 [ "$(id -u)" -eq 0 ] && as_user=(runuser -u nobody -- env HOME=/tmp)
 report=$("${as_user[@]}" lintian -i -I -E --pedantic "$deb" 2>&1)
-echo "$report"
+echo "lintian -i -I -E --pedantic $(basename "$deb"): ${report:-no tags}"
 tags=$(echo "$report" | grep -E '^[EWIPXO]: ')
 [ -z "$tags" ] || fail "lintian tags:
 $tags"
