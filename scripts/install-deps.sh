@@ -10,7 +10,7 @@ PACKAGES="
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-goudybookletter fonts-liberation fonts-dejavu-core fontconfig
   xvfb xauth xdotool
-  desktop-file-utils appstream man-db dpkg-dev file
+  desktop-file-utils appstream man-db dpkg-dev file lintian devscripts
 "
 
 missing=""

@@ -4,6 +4,7 @@ set -u
 cli="$1"
 examples="$2"
 expected="$3"
+version="$4"
 fail() { echo "FAIL: $*"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -24,7 +25,7 @@ out=$("$cli"); code=$?
 [ "$out" = "Wrote 7 players to RESULTAT.TXT." ] || fail "example says '$out'"
 cmp RESULTAT.TXT "$expected" || fail "example result differs"
 
-[ "$("$cli" --version)" = "Kvalmark 1.1e" ] || fail "--version"
+[[ "$("$cli" --version | head -1)" == *" $version" ]] || fail "--version"
 "$cli" --help | grep -q "RATING.TXT" || fail "--help"
 "$cli" --bogus >/dev/null 2>&1; [ $? -eq 2 ] || fail "unknown argument"
 echo "cli ok"

@@ -3,6 +3,7 @@
 # AppStream metainfo must be what a desktop expects.
 set -u
 build="$1"
+version="$2"
 fail() { echo "FAIL: $*"; exit 1; }
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -11,6 +12,11 @@ DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null || fail "cmak
 expected="usr/bin/kvalmark
 usr/bin/kvalmark-cli
 usr/share/applications/org.example.Kvalmark.desktop
+usr/share/doc/kvalmark/Help.txt
+usr/share/doc/kvalmark/RATING.TXT
+usr/share/doc/kvalmark/README.md
+usr/share/doc/kvalmark/changelog.gz
+usr/share/doc/kvalmark/copyright
 usr/share/icons/hicolor/128x128/apps/org.example.Kvalmark.png
 usr/share/icons/hicolor/32x32/apps/org.example.Kvalmark.png
 usr/share/man/man1/kvalmark-cli.1.gz
@@ -26,5 +32,5 @@ appstreamcli validate --no-net --pedantic "$stage/usr/share/metainfo/org.example
 file "$stage/usr/share/icons/hicolor/32x32/apps/org.example.Kvalmark.png" | grep -q "32 x 32" || fail "icon 32"
 file "$stage/usr/share/icons/hicolor/128x128/apps/org.example.Kvalmark.png" | grep -q "128 x 128" || fail "icon 128"
 zcat "$stage/usr/share/man/man1/kvalmark-cli.1.gz" | grep -q "RESULTAT.TXT" || fail "man page"
-[ "$("$stage/usr/bin/kvalmark-cli" --version)" = "Kvalmark 1.1e" ] || fail "installed cli"
+[[ "$("$stage/usr/bin/kvalmark-cli" --version | head -1)" == *" $version" ]] || fail "installed cli"
 echo "install ok"

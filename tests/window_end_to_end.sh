@@ -2,7 +2,7 @@
 # The real window program under Xvfb: Tab then Enter writes the result, byte
 # for byte as the command-line twin does, and ends the process with 0.
 set -u
-gui="$1"; cli="$2"; examples="$3"
+gui="$1"; cli="$2"; examples="$3"; title="$4"
 fail() { echo "FAIL: $*"; exit 1; }
 command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || { echo "needs xvfb-run and xdotool"; exit 1; }
 
@@ -16,10 +16,10 @@ cp "$examples/RATING.TXT" "$work/cli/"
 # Inside the X server: start the program, press Tab and Enter in its window
 # once it is mapped, and wait for the program to end.
 cat > "$work/inner.sh" <<'INNER'
-gui="$1"
+gui="$1"; title="$2"
 QT_QPA_PLATFORM=xcb "$gui" & pid=$!
 for _ in $(seq 50); do
-  id=$(xdotool search --name "Kvalmark 1.1e" 2>/dev/null | head -1)
+  id=$(xdotool search --name "$title" 2>/dev/null | head -1)
   [ -n "$id" ] && break
   sleep 0.2
 done
@@ -36,7 +36,7 @@ wait $pid
 INNER
 
 cd "$work/gui"
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inner.sh" "$gui" 2>/dev/null
+xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inner.sh" "$gui" "$title" 2>/dev/null
 code=$?
 [ $code -eq 0 ] || fail "window program exits $code"
 cmp "$work/gui/RESULTAT.TXT" "$work/cli/RESULTAT.TXT" || fail "result differs from kvalmark-cli"
