@@ -59,12 +59,12 @@ std::string warning_text(const kvalmark::run_warning& warning) {
   switch (warning.what) {
     case kind::game_without_rating:
       return "game line without an opponent rating; the first word of line " +
-             std::to_string(warning.source_line) + " was taken as it";
+             std::to_string(warning.source_line) + " was read as the opponent's rating";
     case kind::text_after_hash:
-      return "text after \"#\" on its line was taken as the next player's name";
-    case kind::data_after_ctrl_z: return "the data ends at a Ctrl-Z; what follows it was ignored";
+      return "text after \"#\" on this line became the next player's name";
+    case kind::data_after_ctrl_z: return "data after the Ctrl-Z on this line was ignored";
     case kind::players_beyond_capacity:
-      return "this player and all after him were ignored: at most " +
+      return "this player and the rest of the file were ignored: at most " +
              std::to_string(kvalmark::player_capacity) + " players are read";
     case kind::byte_order_mark: return "a byte-order mark (EF BB BF) became part of the first name";
   }
@@ -188,8 +188,9 @@ int parse_and_run(int argc, char** argv) {
   // getopt_long names the program by argv[0]; its messages name it as ours
   // do, whatever path it was started by.
   std::string name = program_name;
-  std::vector<char*> args(argv, argv + argc);
-  args.at(0) = name.data();
+  std::vector<char*> args{name.data()};
+  if (argc > 1) args.insert(args.end(), argv + 1, argv + argc);
+  argc = static_cast<int>(args.size());
   args.push_back(nullptr);
 
   switch (answer_asked_for(argc, args.data())) {

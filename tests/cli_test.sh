@@ -78,8 +78,8 @@ no rating file|-|||1||kvalmark-cli: RATING.TXT: File not found.
 an invalid opponent rating|RATING.TXT|P\r\n1500\r\n1 15x0\r\n#\r\n||1||RATING.TXT:3: Invalid numeric input.
 the name of a case variant|rating.txt|P\r\n1500\r\n1 15x0\r\n#\r\n||1||rating.txt:3: Invalid numeric input.
 the end inside a player|RATING.TXT|P\r\n1500\r\n1 1400\r\n||1||RATING.TXT:4: Read beyond end of file.
-a warning before the error|RATING.TXT|P\r\n1500\r\n1\r\n#\r\n||1||RATING.TXT:3: warning: game line without an opponent rating; the first word of line 4 was taken as it\nRATING.TXT:4: Invalid numeric input.
-every other warning|RATING.TXT|\357\273\277P\r\n1500\r\n1\r\n1400\r\n# Q\r\n1600\r\n#\r\n\032junk||0|Wrote 2 players to RESULTAT.TXT.|RATING.TXT:1: warning: a byte-order mark (EF BB BF) became part of the first name\nRATING.TXT:3: warning: game line without an opponent rating; the first word of line 4 was taken as it\nRATING.TXT:5: warning: text after "#" on its line was taken as the next player's name\nRATING.TXT:8: warning: the data ends at a Ctrl-Z; what follows it was ignored
+a warning before the error|RATING.TXT|P\r\n1500\r\n1\r\n#\r\n||1||RATING.TXT:3: warning: game line without an opponent rating; the first word of line 4 was read as the opponent's rating\nRATING.TXT:4: Invalid numeric input.
+every other warning|RATING.TXT|\357\273\277P\r\n1500\r\n1\r\n1400\r\n# Q\r\n1600\r\n#\r\n\032junk||0|Wrote 2 players to RESULTAT.TXT.|RATING.TXT:1: warning: a byte-order mark (EF BB BF) became part of the first name\nRATING.TXT:3: warning: game line without an opponent rating; the first word of line 4 was read as the opponent's rating\nRATING.TXT:5: warning: text after "#" on this line became the next player's name\nRATING.TXT:8: warning: data after the Ctrl-Z on this line was ignored
 -q keeps the warnings back|RATING.TXT|\357\273\277P\r\n1500\r\n# Q\r\n1600\r\n#\r\n|-q|0|Wrote 2 players to RESULTAT.TXT.|
 --quiet keeps them back, not the error|RATING.TXT|P\r\n1500\r\n1\r\n#\r\n|--quiet|1||RATING.TXT:4: Invalid numeric input.
 -- ends the options|example||--|0|Wrote 7 players to RESULTAT.TXT.|
@@ -119,7 +119,7 @@ check "the system's words after a code without its own" 1 "" \
 fresh
 awk 'BEGIN { for (i = 0; i <= 100000; i++) printf "p%d\r\n1000\r\n#\r\n", i }' >RATING.TXT
 check "players beyond the capacity" 0 "Wrote 100000 players to RESULTAT.TXT.$nl" \
-  "RATING.TXT:300001: warning: this player and all after him were ignored: at most 100000 players are read$nl"
+  "RATING.TXT:300001: warning: this player and the rest of the file were ignored: at most 100000 players are read$nl"
 
 # ---- help and version ----------------------------------------------------
 fresh
