@@ -125,8 +125,9 @@ bool text_reader::fill() {
       return !is_white_space(static_cast<unsigned char>(c));
     });
   }
-  // Once a CR is seen the line ends are settled, so a file with CR line ends
-  // pays one search that stops at its first line end.
+  // Once a CR is seen the line ends are settled: a file with CR line ends
+  // pays for two searches that stop at its first line end, one without any
+  // CR for a pass over each buffer.
   if (!saw_cr_) {
     saw_cr_ = std::memchr(buffer_.get(), cr, end_) != nullptr;
     saw_lf_ = saw_lf_ || std::memchr(buffer_.get(), lf, end_) != nullptr;
