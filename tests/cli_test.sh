@@ -64,14 +64,15 @@ line ends; convert it with: unix2dos RATING.TXT (or: sed -i 's/\$/\\r/' RATING.T
 while IFS='|' read -r name file bytes args status out err; do
   [ -z "$name" ] && continue
   fresh
+  # shellcheck disable=SC2059  # the bytes are a printf format
   case "$file" in
     -) ;;
     example) cp "$examples/RATING.TXT" RATING.TXT ;;
     *) printf "$bytes" >"$file" ;;
   esac
-  # shellcheck disable=SC2086  # the arguments split at blanks
   as_lines out "$out"
   as_lines err "$err"
+  # shellcheck disable=SC2086  # the arguments split at blanks
   check "$name" "$status" "$out" "$err" $args
 done <<'EOF'
 no rating file|-|||1||kvalmark-cli: RATING.TXT: File not found.
