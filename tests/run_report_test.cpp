@@ -285,7 +285,10 @@ TEST(ReaderNotes, DataHiddenByACtrlZ) {
       {"white space and padding after it", "a\x1A\r\n \t\x1A\x1A\x00", false},
       {"a word after it", "a\r\n\x1A\r\nb", true},
       {"a byte from 128 up after it", "a\x1A\x80", true},
-      {"a second Ctrl-Z with data", "a\x1A\x1A" "b", true},
+      {"a second Ctrl-Z with data",
+       "a\x1A\x1A"
+       "b",
+       true},
       {"a Ctrl-Z in a later buffer", std::string(200000, 'a') + "\x1A#", true},
   };
   for (const auto& c : cases) {
