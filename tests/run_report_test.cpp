@@ -282,7 +282,7 @@ TEST(ReaderNotes, DataHiddenByACtrlZ) {
   const std::vector<ctrl_z_case> cases = {
       {"no Ctrl-Z", "a\r\n", false},
       {"a Ctrl-Z at the end", "a\r\n\x1A", false},
-      {"white space and padding after it", "a\x1A\r\n \t\x1A\x1A\x00", false},
+      {"white space and padding after it", "a\x1A\r\n \t\x1A\x1A\x01", false},
       {"a word after it", "a\r\n\x1A\r\nb", true},
       {"a byte from 128 up after it", "a\x1A\x80", true},
       {"a second Ctrl-Z with data",
