@@ -32,5 +32,5 @@ appstreamcli validate --no-net --pedantic "$stage/usr/share/metainfo/org.example
 file "$stage/usr/share/icons/hicolor/32x32/apps/org.example.Kvalmark.png" | grep -q "32 x 32" || fail "icon 32"
 file "$stage/usr/share/icons/hicolor/128x128/apps/org.example.Kvalmark.png" | grep -q "128 x 128" || fail "icon 128"
 zcat "$stage/usr/share/man/man1/kvalmark-cli.1.gz" | grep -q "RESULTAT.TXT" || fail "man page"
-[[ "$("$stage/usr/bin/kvalmark-cli" --version | head -1)" == *" $version" ]] || fail "installed cli"
+[ "$("$stage/usr/bin/kvalmark-cli" --version | head -n 1)" = "kvalmark-cli (Kvalmark) $version" ] || fail "installed cli"
 echo "install ok"
