@@ -13,15 +13,15 @@
 
 namespace kvalmark::ui {
 
-modal_dialog::modal_dialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+modal_dialog::modal_dialog(QWidget* main_window)
+    : QDialog(main_window, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
   setModal(true);
 }
 
 void modal_dialog::fix_client_size(int width, int height) {
   const double factor = layout_scale(this);
-  scale_controls(this, factor);
+  scale_layout(this, factor);
   setFixedSize(static_cast<int>(std::lround(width * factor)),
                static_cast<int>(std::lround(height * factor)));
 }

@@ -13,7 +13,9 @@ class modal_dialog : public QDialog {
  public:
   static constexpr int closed_by_frame = 2;
 
-  explicit modal_dialog(QWidget* parent = nullptr);
+  // `main_window` becomes the transient parent, which a window manager keeps
+  // below the dialog.
+  explicit modal_dialog(QWidget* main_window = nullptr);
   int exec() override;
 
  protected:

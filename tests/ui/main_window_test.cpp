@@ -79,7 +79,7 @@ class MainWindowTest : public QObject {
     QPixmap logo(302, 76);
     picture->setPixmap(logo);
     picture->setGeometry(0, 0, 302, 76);
-    scale_controls(&window, 0.5);
+    scale_layout(&window, 0.5);
     QCOMPARE(fixed->geometry(), QRect(50, 25, 100, 10));
     QCOMPARE(sizing->pos(), QPoint(5, 5));
     QVERIFY(sizing->width() >= sizing->sizeHint().width());  // never clipped
