@@ -256,6 +256,22 @@ class DialogsTest : public QObject {
     }
   }
 
+  void minimisingADialogTakesTheMainWindowAlong() {
+    // So the window manager never leaves the blocked main window on screen
+    // with its dialog out of sight, and brings both back together.
+    bool main_minimised = false, dialog_back = false;
+    exec_and(w_->help.get(), [&](modal_dialog* d) {
+      d->showMinimized();
+      main_minimised = QTest::qWaitFor([&] { return w_->form->isMinimized(); });
+      w_->form->showNormal();  // as its task bar button would
+      dialog_back = QTest::qWaitFor([&] { return !d->isMinimized() && d->isVisible(); }) &&
+                    !w_->form->isMinimized();
+      d->close();
+    });
+    QVERIFY(main_minimised);
+    QVERIFY(dialog_back);
+  }
+
   void dialogsAreFixedAndReused() {
     for (modal_dialog* box : both()) {
       QCOMPARE(box->minimumSize(), box->maximumSize());
