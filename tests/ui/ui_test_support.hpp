@@ -107,7 +107,7 @@ struct text_fit {
 inline QList<text_fit> text_fits(QWidget* window) {
   QList<text_fit> fits;
   for (QLabel* label : window->findChildren<QLabel*>()) {
-    if (label->text().isEmpty()) continue;
+    if (label->text().isEmpty() || label->window() != window) continue;
     const QRect box = label->contentsRect();
     if (label->wordWrap()) {
       const QRect wrapped = label->fontMetrics().boundingRect(QRect(0, 0, box.width(), 100000),
@@ -122,6 +122,7 @@ inline QList<text_fit> text_fits(QWidget* window) {
     }
   }
   for (QPushButton* button : window->findChildren<QPushButton*>()) {
+    if (button->window() != window) continue;
     QStyleOptionButton option;
     option.initFrom(button);
     const QRect inside =
@@ -137,7 +138,7 @@ inline QList<text_fit> text_fits(QWidget* window) {
 inline QStringList controls_outside_their_parent(QWidget* window) {
   QStringList outside;
   for (QWidget* control : window->findChildren<QWidget*>()) {
-    if (control->isWindow() || !control->isVisibleTo(window)) continue;
+    if (control->window() != window || !control->isVisibleTo(window)) continue;
     if (!control->parentWidget()->rect().contains(control->geometry())) {
       outside.append(QStringLiteral("%1 at (%2, %3, %4 x %5) in %6 x %7")
                          .arg(control->objectName())
