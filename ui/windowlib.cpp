@@ -151,7 +151,7 @@ void scale_layout(QWidget* window, double factor) {
   const bool same_size = std::abs(factor - 1.0) < 1e-6;
   scale_font(window, factor);
   for (QWidget* control : window->findChildren<QWidget*>()) {
-    if (control->isWindow()) continue;
+    if (control->window() != window) continue;  // a dialog it owns scales itself
     scale_font(control, factor);
     if (!same_size) scale_geometry(control, factor);
     if (auto* label = qobject_cast<QLabel*>(control)) fit_to_text(label);
