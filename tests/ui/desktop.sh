@@ -13,14 +13,16 @@ done
 work=$(mktemp -d)
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
-server=""; manager=""
+server=""; manager=""; command=""
 finish() {
+  [ -n "$command" ] && kill "$command" 2>/dev/null
   [ -n "$manager" ] && kill "$manager" 2>/dev/null
   [ -n "$server" ] && kill "$server" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
 }
 trap finish EXIT
+trap "exit 143" TERM INT
 
 # A free display number, written by the server once it accepts clients;
 # -noreset keeps the resource database when a client leaves.
@@ -37,4 +39,10 @@ for _ in $(seq 100); do [ -e "$work/managed" ] && break; sleep 0.05; done
 [ -e "$work/managed" ] || { echo "desktop.sh: openbox did not start"; cat "$work/openbox.log"; exit 1; }
 
 unset WAYLAND_DISPLAY QT_FONT_DPI QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING
-KVALMARK_DESKTOP_DPI="$dpi" QT_QPA_PLATFORM=xcb "$@"
+# In the background, so that a timeout's signal ends the desktop at once.
+KVALMARK_DESKTOP_DPI="$dpi" QT_QPA_PLATFORM=xcb "$@" </dev/null &
+command=$!
+wait "$command"
+code=$?
+command=""
+exit $code
