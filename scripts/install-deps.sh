@@ -9,7 +9,7 @@ PACKAGES="
   clang-14 libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-goudybookletter fonts-liberation fonts-dejavu-core fontconfig
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-utils openbox x11-xserver-utils
   desktop-file-utils appstream man-db dpkg-dev file lintian devscripts
 "
 
