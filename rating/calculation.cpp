@@ -28,6 +28,10 @@ class rating_run {
     while (!ended_ && players_ < player_capacity) read_player();
     sortplayers(1, players_);
     for (std::int32_t i = 1; i <= players_; ++i) writeplayer(output_, i);
+    // The blocks still gathered reach the file before the run closes the
+    // rating file, so that a failure among them ends the run first.
+    output_.pass_blocks();
+    output_.check();
     return players_;
   }
 
@@ -45,8 +49,7 @@ class rating_run {
   }
 
   void read_rating() {
-    rating_ = input_.read_number();
-    input_.skip_line();
+    rating_ = input_.read_number_and_skip_line();
     check_read();
   }
 
@@ -84,8 +87,7 @@ class rating_run {
       fail_read(iocode::invalid_numeric_input);
     }
     ++games_;
-    const std::int32_t opponent = input_.read_number();
-    input_.skip_line();
+    const std::int32_t opponent = input_.read_number_and_skip_line();
     check_read();
     change_ += change(rating_, opponent);
   }

@@ -183,20 +183,32 @@ class WriterTest : public ::testing::Test {
   iostatus status_;
 };
 
-TEST_F(WriterTest, FileHoldsOnlyWholeBlocksUntilClosed) {
+TEST_F(WriterTest, FileHoldsOnlyWholeBlocksOfTheOutputUntilClosed) {
   text_writer out(system_fileops(), status_);
   out.create("out.txt");
-  out.write_text(std::string(127, 'a'));
+  std::string output;
+  auto write = [&](const std::string& text) {
+    out.write_text(text);
+    output += text;
+    const std::string held = testing::read_file("out.txt");
+    EXPECT_EQ(held.size() % 128, 0u);
+    EXPECT_EQ(held, output.substr(0, held.size()));
+  };
+  write(std::string(127, 'a'));
   EXPECT_EQ(testing::read_file("out.txt").size(), 0u);
-  out.write_char('b');  // fills the block
+  write("b");  // fills the block
+  out.pass_blocks();
   EXPECT_EQ(testing::read_file("out.txt").size(), 128u);
-  out.write_text(std::string(200, 'c'));
+  write(std::string(200, 'c'));
+  out.pass_blocks();
   EXPECT_EQ(testing::read_file("out.txt").size(), 256u);
+  for (int i = 0; i < 600; ++i) write(std::string(199, static_cast<char>('d' + i % 20)));
+  EXPECT_GT(testing::read_file("out.txt").size(), 256u);  // large pieces on their own
   out.end_line();
+  output += "\r\n";
   out.close();
   EXPECT_FALSE(status_.pending());
-  EXPECT_EQ(testing::read_file("out.txt"),
-            std::string(127, 'a') + "b" + std::string(200, 'c') + "\r\n");
+  EXPECT_EQ(testing::read_file("out.txt"), output);
 }
 
 TEST_F(WriterTest, FieldWidths) {
