@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -460,10 +461,10 @@ std::vector<std::int64_t> step_ends(const std::vector<std::string>& steps) {
 std::vector<disk_faults> faults_for(const std::vector<std::string>& steps) {
   const auto ends = step_ends(steps);
   const std::int64_t size = ends.back();
-  // A step of 1000 bytes in the second gathered piece.
+  // A step of 1000 bytes or more, well into the output.
   std::int64_t long_step = 0;
   for (std::size_t i = 1; i < steps.size() && long_step == 0; ++i) {
-    if (steps[i].size() == 1000 && ends[i - 1] > 200000) long_step = ends[i - 1];
+    if (steps[i].size() >= 1000 && ends[i - 1] > 200000) long_step = ends[i - 1];
   }
   EXPECT_GT(long_step, 0);
   const std::vector<std::int64_t> bytes = {
@@ -517,6 +518,122 @@ TEST(GatheringWriter, LeavesTheFileAndCodeOfTheBlockByBlockWriterAfterAnyFault) 
   writer.close();
   EXPECT_EQ(read_file("plain.txt"), complete);
   EXPECT_LE(ops.calls(file_call::write), static_cast<int>(complete.size() / 65536 + 2));
+}
+
+// Players with names of 300 and 1000 bytes among short ones: a result of
+// some 430 KiB with lines that fill more than one block.
+std::string big_rating_file() {
+  std::string text;
+  for (int i = 0; i < 4000; ++i) {
+    std::string name = "Player " + std::to_string(i);
+    name.resize(i % 97 == 3 ? 1000 : i % 31 == 2 ? 300 : name.size(), 'n');
+    text += name + "\r\n" + std::to_string(1000 + (i * 7919) % 1500) + "\r\n1 1500\r\n#\r\n";
+  }
+  return text;
+}
+
+TEST(GatheringWriter, TheRunLeavesTheFileAndCodeOfTheBlockByBlockWriterAfterAnyFault) {
+  testing::working_directory dir;
+  write_file("RATING.TXT", big_rating_file());
+  const std::string complete = run_without_faults();
+  const auto steps = steps_of(complete);
+  for (const auto& faults : faults_for(steps)) {
+    SCOPED_TRACE(describe(faults));
+    const outcome reference = block_by_block_outcome(steps, faults, "REFERENCE.TXT");
+    testing::faulty_fileops ops;
+    faults.arm(ops);
+    int code = 0;
+    try {
+      calculate(ops);
+    } catch (const ioerror& error) {
+      code = error.code();
+    }
+    EXPECT_EQ(code, reference.code);
+    EXPECT_EQ(read_file("RESULTAT.TXT"), reference.file) << reference;
+    EXPECT_EQ(ops.open_files(), 0u);
+  }
+}
+
+// A tmpfs of 64 KiB mounted for the object's lifetime (as root only).
+class small_tmpfs {
+ public:
+  explicit small_tmpfs(std::string path) : path_(std::move(path)) {
+    std::filesystem::create_directory(path_);
+    mounted_ = ::mount("kvalmark-test", path_.c_str(), "tmpfs", 0, "size=64k") == 0;
+  }
+  ~small_tmpfs() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  small_tmpfs(const small_tmpfs&) = delete;
+  small_tmpfs& operator=(const small_tmpfs&) = delete;
+  bool mounted() const { return mounted_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
+
+// The run on a real disk that fills up leaves the bytes and the message that
+// the block-by-block writer leaves on the same disk.
+TEST(FullDisk, ARealFullTmpfsLeavesWhatTheBlockByBlockWriterLeaves) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+  testing::working_directory dir;
+  // 1500 players in 24 KiB, a result of about 100 KiB: far more than the
+  // disk has room for beside the rating file.
+  std::string rating;
+  for (int i = 0; i < 1500; ++i) {
+    std::string name = "P" + std::to_string(i);
+    if (i % 200 == 7) name.resize(300, 'n');
+    rating += name + "\r\n" + std::to_string(1000 + i % 900) + "\r\n#\r\n";
+  }
+  write_file("RATING.TXT", rating);
+  const std::string complete = run_without_faults();
+  const auto steps = steps_of(complete);
+
+  struct left_behind {
+    std::string file;
+    int code = 0;
+    std::string message;
+  };
+  auto on_a_full_disk = [&](auto&& write_result) {
+    const auto previous = std::filesystem::current_path();
+    small_tmpfs disk(dir.path() + "/disk");
+    if (!disk.mounted()) return std::optional<left_behind>();
+    std::filesystem::current_path(disk.path());
+    write_file("RATING.TXT", rating);
+    left_behind left;
+    try {
+      write_result();
+    } catch (const ioerror& error) {
+      left.code = error.code();
+      left.message = error.what();
+    }
+    left.file = read_file("RESULTAT.TXT");
+    std::filesystem::current_path(previous);
+    return std::optional<left_behind>(left);
+  };
+  const auto reference = on_a_full_disk([&] {
+    iostatus status;
+    testing::block_by_block_writer writer(system_fileops(), status);
+    writer.create("RESULTAT.TXT");
+    for (const auto& step : steps) {
+      writer.write(step);
+      writer.check();
+    }
+    writer.close();
+    writer.check();
+  });
+  if (!reference) GTEST_SKIP() << "no tmpfs can be mounted here";
+  const auto gathered = on_a_full_disk([] { calculate(); });
+  ASSERT_TRUE(gathered);
+  EXPECT_EQ(reference->code, 112);
+  EXPECT_GT(reference->file.size(), 0u);
+  EXPECT_LT(reference->file.size(), complete.size());
+  EXPECT_EQ(reference->file, complete.substr(0, reference->file.size()));
+  EXPECT_EQ(gathered->code, reference->code);
+  EXPECT_EQ(gathered->message, reference->message);
+  EXPECT_EQ(gathered->file, reference->file);
 }
 
 }  // namespace
