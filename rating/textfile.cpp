@@ -49,6 +49,11 @@ const char* find_cr(const char* first, const char* last) {
   return r ? static_cast<const char*>(r) : last;
 }
 
+// Where the first CR of the eight bytes lies (8 when none does).
+int first_cr(std::uint64_t bytes) {
+  return std::countr_zero(zero_bytes(bytes ^ every_byte(cr))) / 8;
+}
+
 // How many bytes of `digits` (eight bytes less '0' each) are digits before
 // the first that is not (8 when all are). A byte below '0' wraps past 0x7F, and the
 // borrow it makes lands beyond it.
@@ -189,35 +194,30 @@ std::int32_t text_reader::read_number() {
   return read_token();
 }
 
-// The usual case: up to seven digits ended by white space, and the rest of
-// the line with the byte after its CR, all in the buffer.
+// The usual case, without a call: at most one blank, up to seven digits
+// ended by white space, and the line's CR within sixteen bytes of them, with
+// the byte after it in the buffer too. Anything else goes the general way.
 std::int32_t text_reader::read_number_and_skip_line() {
-  skip_white_space();
-  const char* const first = next_;
-  if (end_ - first >= 8) {
+  const char* first = next_;
+  if (end_ - first >= 18) {
+    first += *first == ' ';
     const std::uint64_t bytes = load_eight(first);
     const std::uint64_t digits = bytes - every_byte('0');
     const int count = leading_digit_count(digits);
     if (count >= 1 && count <= 7 && is_white_space(first[count])) {
-      // A rating's line often ends within these eight bytes, a game line's
-      // within the next eight.
-      const char* line_end = end_;
-      if (const auto crs = zero_bytes(bytes ^ every_byte(cr))) {
-        line_end = first + std::countr_zero(crs) / 8;
-      } else if (end_ - first < 16) {
-        line_end = find_cr(first + 8, end_);
-      } else if (const auto later = zero_bytes(load_eight(first + 8) ^ every_byte(cr))) {
-        line_end = first + 8 + std::countr_zero(later) / 8;
-      } else {
-        line_end = find_cr(first + 16, end_);
-      }
-      if (end_ - line_end >= 2) {
+      const char* line_end = first + first_cr(bytes);
+      if (line_end == first + 8) line_end += first_cr(load_eight(first + 8));
+      if (line_end != first + 16) {
         next_ = line_end + (line_end[1] == lf ? 2 : 1);
         ++line_;
         return static_cast<std::int32_t>(digits_value(digits, count));
       }
     }
   }
+  return read_number_and_skip_line_slowly();
+}
+
+std::int32_t text_reader::read_number_and_skip_line_slowly() {
   const std::int32_t value = read_number();
   skip_line();
   return value;
@@ -375,6 +375,16 @@ void text_writer::pass_gathered() {
   step_ends_.clear();
 }
 
+void text_writer::put_longer(const char* data, std::size_t size) {
+  if (size == 0) return;  // an empty text may come without any storage
+  if (size < gather_size - used_ && after_failure_ == after_failure::none) {
+    std::memcpy(buffer_.get() + used_, data, size);
+    used_ += size;
+    return;
+  }
+  put_slowly(data, size);
+}
+
 void text_writer::put_slowly(const char* data, std::size_t size) {
   while (size > 0 && after_failure_ != after_failure::nothing) {
     const bool each_block = after_failure_ == after_failure::each_block;
@@ -394,7 +404,7 @@ void text_writer::put_slowly(const char* data, std::size_t size) {
   }
 }
 
-void text_writer::put_blanks(std::int64_t count) {
+void text_writer::put_many_blanks(std::int64_t count) {
   while (count > 0) {
     const auto piece = static_cast<std::size_t>(std::min<std::int64_t>(count, blanks.size()));
     put(blanks.data(), piece);
@@ -403,19 +413,9 @@ void text_writer::put_blanks(std::int64_t count) {
 }
 
 void text_writer::write_integer(std::int64_t value, std::int64_t width) {
-  // The usual narrow field goes as one piece, blanks and digits together.
-  constexpr std::int64_t narrow = 48;
-  char text[narrow + 24];
-  if (width > narrow) {
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    write_text({text, static_cast<std::size_t>(result.ptr - text)}, width);
-    return;
-  }
-  std::memset(text, ' ', narrow);
-  const auto result = std::to_chars(text + narrow, text + sizeof text, value);
-  const std::int64_t length = result.ptr - (text + narrow);
-  const std::int64_t blanks = width > length ? width - length : 0;
-  put(text + narrow - blanks, static_cast<std::size_t>(blanks + length));
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  write_text({digits, static_cast<std::size_t>(result.ptr - digits)}, width);
 }
 
 void text_writer::pass_blocks() {

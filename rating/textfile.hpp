@@ -75,6 +75,7 @@ class text_reader {
     skip_white_space_slowly();
   }
   void skip_white_space_slowly();
+  std::int32_t read_number_and_skip_line_slowly();
   std::int32_t read_token();
   void record_failure(file_error error) {
     status_.fail(error);
@@ -142,17 +143,49 @@ class text_writer {
     nothing,     // it filled in an earlier step, which would have raised it: nothing more goes
   };
 
+  // Most pieces are short: copied in two overlapping moves at most, without
+  // a call, and blanks as a whole row of them.
   void put(const char* data, std::size_t size) {
-    if (size == 0) return;  // an empty text may come without any storage
-    if (size < gather_size - used_ && after_failure_ == after_failure::none) {
-      std::memcpy(buffer_.get() + used_, data, size);  // the usual case
+    if (size - 1 < 16 && used_ + 16 <= gather_size && after_failure_ == after_failure::none) {
+      copy_short(buffer_.get() + used_, data, size);
       used_ += size;
       return;
     }
-    put_slowly(data, size);
+    put_longer(data, size);
   }
+  void put_blanks(std::int64_t count) {
+    if (count > 0 && count <= 32 && used_ + 32 <= gather_size &&
+        after_failure_ == after_failure::none) {
+      std::memset(buffer_.get() + used_, ' ', 32);  // what lies past count is written later
+      used_ += static_cast<std::size_t>(count);
+      return;
+    }
+    put_many_blanks(count);
+  }
+  // 1 to 16 bytes.
+  static void copy_short(char* to, const char* from, std::size_t size) {
+    if (size >= 8) {
+      copy_two<std::uint64_t>(to, from, size);
+    } else if (size >= 4) {
+      copy_two<std::uint32_t>(to, from, size);
+    } else {
+      to[0] = from[0];
+      to[size / 2] = from[size / 2];
+      to[size - 1] = from[size - 1];
+    }
+  }
+  // The first and the last sizeof(Word) bytes, which overlap or meet.
+  template <typename Word>
+  static void copy_two(char* to, const char* from, std::size_t size) {
+    Word head, tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
+  }
+  void put_longer(const char* data, std::size_t size);
   void put_slowly(const char* data, std::size_t size);
-  void put_blanks(std::int64_t count);
+  void put_many_blanks(std::int64_t count);
   void pass_gathered();
   void pass_one_by_one(std::size_t from, std::size_t whole);
   bool pass_block(std::size_t start, std::size_t taken_before, std::size_t size);
