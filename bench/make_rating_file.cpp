@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   using kvalmark::bench::order;
-  const order kind = argc == 3 && std::strcmp(argv[2], "input") == 0 ? order::input : order::ascending;
+  const order kind =
+      argc == 3 && std::strcmp(argv[2], "input") == 0 ? order::input : order::ascending;
   const std::string text = kvalmark::bench::rating_file(std::atoi(argv[1]), kind);
   return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() ? 0 : 1;
 }

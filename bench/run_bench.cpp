@@ -1,9 +1,11 @@
 // The whole run, end to end, on generated rating files.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "calculation.hpp"
 #include "rating_file_generator.hpp"
@@ -62,6 +64,28 @@ void whole_run(benchmark::State& state, order kind,
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The measure the whole run is held against: the lines of the same file
+// counted as wc -l counts them, through the same file calls and buffer size.
+void BM_CountLinesOfTheSameFile(benchmark::State& state) {
+  scratch_directory dir;
+  {
+    std::ofstream out("RATING.TXT", std::ios::binary);
+    out << rating_file(static_cast<int>(state.range(0)), order::ascending);
+  }
+  auto& ops = kvalmark::system_fileops();
+  std::vector<char> buffer(64 * 1024);
+  for (auto _ : state) {
+    kvalmark::file_handle file = kvalmark::no_file;
+    if (ops.open_read("RATING.TXT", file)) state.SkipWithError("cannot open RATING.TXT");
+    std::size_t lines = 0;
+    for (std::size_t got = 0; !ops.read(file, buffer.data(), buffer.size(), got) && got > 0;) {
+      lines += static_cast<std::size_t>(std::count(buffer.data(), buffer.data() + got, '\n'));
+    }
+    ops.close(file);
+    benchmark::DoNotOptimize(lines);
+  }
+}
+
 void BM_RunInputOrder(benchmark::State& state) { whole_run(state, order::input); }
 void BM_RunAscendingRatings(benchmark::State& state) { whole_run(state, order::ascending); }
 void BM_RunAscendingRatingsWithoutBlockWrites(benchmark::State& state) {
@@ -76,6 +100,9 @@ BENCHMARK(BM_RunAscendingRatings)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunAscendingRatingsWithoutBlockWrites)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Beside BM_RunAscendingRatings/100000: the run at most 8 times this (the
+// whole program against wc -l: scripts/bench-ratio.sh).
+BENCHMARK(BM_CountLinesOfTheSameFile)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

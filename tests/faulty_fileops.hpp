@@ -85,8 +85,8 @@ class faulty_fileops final : public fileops {
     std::int64_t& offset = offsets_[file];
     if (const auto* f = carrying(file_call::write, offset, size)) return f->error;
     if (offset >= room_) return no_space;
-    size = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(size),
-                                                           room_ - offset));
+    size = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(size), room_ - offset));
     const file_error error = real().write(file, data, size, taken);
     offset += static_cast<std::int64_t>(taken);
     return error;

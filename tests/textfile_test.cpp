@@ -213,17 +213,18 @@ std::vector<number_line_read> read_number_lines(std::size_t piece, bool in_one_p
 // The one-pass path gives what the two reads give, wherever the buffer ends.
 TEST_F(ReaderTest, NumberAndLineSkipInOnePassReadAsTheTwoReads) {
   std::string bytes;
-  for (const char* line : {"1500", "1500 Opponent name", "7 x", "1234567\tend", "12345678 y",
-                           "123456789", "2147483648", "0000000000001", "1500x", "1500,5", "+1500",
-                           "-1500 z", "$5dc", "15 00", "1500\n\nmore", "", "   42",
-                           "1500 a long rest of the line, longer than sixteen bytes"}) {
+  for (const char* line :
+       {"1500", "1500 Opponent name", "7 x", "1234567\tend", "12345678 y", "123456789",
+        "2147483648", "0000000000001", "1500x", "1500,5", "+1500", "-1500 z", "$5dc", "15 00",
+        "1500\n\nmore", "", "   42", "1500 a long rest of the line, longer than sixteen bytes"}) {
     bytes += line;
     bytes += "\r\n";
   }
-  bytes += "99\r";  // a lone CR, then more
+  bytes += "99\r";    // a lone CR, then more
   bytes += "1500\n";  // a lone LF ends no line
-  bytes += "31\x1A"
-           "42";
+  bytes +=
+      "31\x1A"
+      "42";
   write_file("n.txt", bytes);
   const auto expected = read_number_lines(1 << 20, false);
   ASSERT_GT(expected.size(), 18u);
