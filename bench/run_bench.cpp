@@ -17,8 +17,8 @@ using kvalmark::bench::order;
 using kvalmark::bench::rating_file;
 using kvalmark::bench::scratch_directory;
 
-// The real file calls, except that the result goes to /dev/null: the run's
-// own work without the cost of the 128-byte block writes.
+// The real file calls, except that the result goes nowhere: the run's own
+// work without the cost of writing the result.
 class null_result_fileops final : public kvalmark::fileops {
  public:
   std::string resolve_name(const std::string& wanted) override {
