@@ -99,9 +99,12 @@ class text_reader {
 // A text file for writing in 128-byte blocks: until the file is closed it
 // holds only whole blocks of the output. The blocks are gathered and reach
 // the system in large pieces; should the system take less than a piece, the
-// rest goes block by block from the first byte not taken, and the file, the
-// code and the step that raises it come out as if every block had been
-// passed on the moment it filled. Failures are recorded in the run's status.
+// rest goes block by block from the first byte not taken, up to the end of
+// the step in which the first failing block filled, so that the file and the
+// code come out as if each block had been passed on the moment it filled and
+// that step's check had raised the failure. The check that does raise it may
+// come later, but only writes lie between (see pass_blocks). Failures are
+// recorded in the run's status.
 class text_writer {
  public:
   static constexpr std::size_t block_size = 128;
@@ -146,6 +149,7 @@ class text_writer {
   // Most pieces are short: copied in two overlapping moves at most, without
   // a call, and blanks as a whole row of them.
   void put(const char* data, std::size_t size) {
+    // size - 1 wraps for an empty piece, which goes the long way.
     if (size - 1 < 16 && used_ + 16 <= gather_size && after_failure_ == after_failure::none) {
       copy_short(buffer_.get() + used_, data, size);
       used_ += size;
