@@ -1,7 +1,7 @@
 // The whole run, end to end, on generated rating files.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -64,9 +64,9 @@ void whole_run(benchmark::State& state, order kind,
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The measure the whole run is held against: the lines of the same file
-// counted as wc -l counts them, through the same file calls and buffer size.
-void BM_CountLinesOfTheSameFile(benchmark::State& state) {
+// The floor beneath the whole run: the same file read through the same file
+// calls and buffer size, its line ends found with memchr, as wc -l does.
+void BM_ReadTheSameFile(benchmark::State& state) {
   scratch_directory dir;
   {
     std::ofstream out("RATING.TXT", std::ios::binary);
@@ -79,7 +79,12 @@ void BM_CountLinesOfTheSameFile(benchmark::State& state) {
     if (ops.open_read("RATING.TXT", file)) state.SkipWithError("cannot open RATING.TXT");
     std::size_t lines = 0;
     for (std::size_t got = 0; !ops.read(file, buffer.data(), buffer.size(), got) && got > 0;) {
-      lines += static_cast<std::size_t>(std::count(buffer.data(), buffer.data() + got, '\n'));
+      const char* const end = buffer.data() + got;
+      for (const char* p = buffer.data();
+           (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))));
+           ++p) {
+        ++lines;
+      }
     }
     ops.close(file);
     benchmark::DoNotOptimize(lines);
@@ -100,9 +105,9 @@ BENCHMARK(BM_RunAscendingRatings)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunAscendingRatingsWithoutBlockWrites)->Arg(100000)->Unit(benchmark::kMillisecond);
-// Beside BM_RunAscendingRatings/100000: the run at most 8 times this (the
-// whole program against wc -l: scripts/bench-ratio.sh).
-BENCHMARK(BM_CountLinesOfTheSameFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Beside BM_RunAscendingRatings/100000; the whole program is timed against
+// wc -l by scripts/bench-ratio.sh.
+BENCHMARK(BM_ReadTheSameFile)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
