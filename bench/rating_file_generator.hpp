@@ -6,7 +6,7 @@ namespace kvalmark::bench {
 
 enum class order { input, ascending };
 
-// `players` players of 10 games each; with `ascending` the new ratings rise
+// `players` players of 10 games each (27 MB for 100000); with `ascending` the new ratings rise
 // through the file, the ranking's worst case.
 inline std::string rating_file(int players, order kind) {
   std::string text;
@@ -17,7 +17,9 @@ inline std::string rating_file(int players, order kind) {
     for (int g = 0; g < 10; ++g) {
       const char result = "1x0"[(i + g) % 3];
       text += result;
-      text += ' ' + std::to_string(rating + (g * 37) % 200 - 100) + " Opponent\r\n";
+      // An opponent's name after the rating, as club files carry them.
+      text += ' ' + std::to_string(rating + (g * 37) % 200 - 100) + " Opponent " +
+              std::to_string(100000 + (i * 10 + g) % 100000) + "\r\n";
     }
     text += "#\r\n";
   }

@@ -49,11 +49,6 @@ const char* find_cr(const char* first, const char* last) {
   return r ? static_cast<const char*>(r) : last;
 }
 
-// Where the first CR of the eight bytes lies (8 when none does).
-int first_cr(std::uint64_t bytes) {
-  return std::countr_zero(zero_bytes(bytes ^ every_byte(cr))) / 8;
-}
-
 // How many bytes of `digits` (eight bytes less '0' each) are digits before
 // the first that is not (8 when all are). A byte below '0' wraps past 0x7F, and the
 // borrow it makes lands beyond it.
@@ -208,20 +203,19 @@ std::int32_t text_reader::read_number() {
   return read_token();
 }
 
-// The usual case, without a call: at most one blank, up to seven digits
-// ended by white space, and the line's CR within sixteen bytes of them, with
-// the byte after it in the buffer too. Anything else goes the general way.
+// The usual case: at most one blank, up to seven digits ended by white space,
+// and the line's CR further on in the buffer, with the byte after it there
+// too, however long the opponent's name after the number. Anything else goes
+// the general way.
 std::int32_t text_reader::read_number_and_skip_line() {
   const char* first = next_;
   if (end_ - first >= 18) {
     first += *first == ' ';
-    const std::uint64_t bytes = load_eight(first);
-    const std::uint64_t digits = bytes - every_byte('0');
+    const std::uint64_t digits = load_eight(first) - every_byte('0');
     const int count = leading_digit_count(digits);
     if (count >= 1 && count <= 7 && is_white_space(first[count])) {
-      const char* line_end = first + first_cr(bytes);
-      if (line_end == first + 8) line_end += first_cr(load_eight(first + 8));
-      if (line_end != first + 16) {
+      const char* const line_end = find_cr(first + count, end_ - 1);
+      if (line_end != end_ - 1) {
         next_ = line_end + (line_end[1] == lf ? 2 : 1);
         number_line_ = line_++;
         return static_cast<std::int32_t>(digits_value(digits, count));
