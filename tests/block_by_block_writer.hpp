@@ -32,7 +32,9 @@ class block_by_block_writer {
       status_.fail(error);
     }
   }
-  void write(std::string_view bytes) {
+  // Nothing is gathered: every block went to the file as it filled.
+  void pass_blocks() {}
+  void write_text(std::string_view bytes) {
     for (char c : bytes) {
       block_.push_back(c);
       if (block_.size() == block_size) pass_block();

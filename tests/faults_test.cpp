@@ -77,39 +77,17 @@ std::ostream& operator<<(std::ostream& os, const outcome& o) {
             << " bytes";
 }
 
-outcome block_by_block_outcome(const std::vector<std::string>& steps, const disk_faults& faults,
-                               const std::string& name) {
+// Writes the steps through a Writer that meets the faults, checking after
+// each step as the run does.
+template <typename Writer>
+outcome outcome_of(const std::vector<std::string>& steps, const disk_faults& faults,
+                   const std::string& name) {
   testing::faulty_fileops ops;
   faults.arm(ops);
   iostatus status;
   outcome result;
   {
-    testing::block_by_block_writer writer(ops, status);
-    writer.create(name);
-    status.check();
-    try {
-      for (; result.steps_passed < steps.size(); ++result.steps_passed) {
-        writer.write(steps[result.steps_passed]);
-        writer.check();
-      }
-      writer.close();
-      writer.check();
-    } catch (const ioerror& error) {
-      result.code = error.code();
-    }
-  }
-  result.file = read_file(name);
-  return result;
-}
-
-outcome gathering_outcome(const std::vector<std::string>& steps, const disk_faults& faults,
-                          const std::string& name) {
-  testing::faulty_fileops ops;
-  faults.arm(ops);
-  iostatus status;
-  outcome result;
-  {
-    text_writer writer(ops, status);
+    Writer writer(ops, status);
     writer.create(name);
     status.check();
     try {
@@ -128,6 +106,9 @@ outcome gathering_outcome(const std::vector<std::string>& steps, const disk_faul
   result.file = read_file(name);
   return result;
 }
+
+constexpr auto block_by_block_outcome = outcome_of<testing::block_by_block_writer>;
+constexpr auto gathering_outcome = outcome_of<text_writer>;
 
 // Six players: 56 header bytes and six lines, 465 bytes: three blocks and a rest.
 const std::string rating_file =
@@ -650,7 +631,7 @@ TEST(FullDisk, ARealFullTmpfsLeavesWhatTheBlockByBlockWriterLeaves) {
     testing::block_by_block_writer writer(system_fileops(), status);
     writer.create("RESULTAT.TXT");
     for (const auto& step : steps) {
-      writer.write(step);
+      writer.write_text(step);
       writer.check();
     }
     writer.close();
