@@ -11,6 +11,7 @@ PACKAGES="
   fonts-goudybookletter fonts-liberation fonts-dejavu-core fontconfig
   xvfb xauth xdotool
   desktop-file-utils appstream man-db dpkg-dev file
+  g++-mingw-w64-x86-64-posix googletest wine wine64 unzip
 "
 
 missing=""

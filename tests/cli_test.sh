@@ -2,6 +2,12 @@
 # The command-line twin: output, exit codes and messages.
 set -u
 cli="$1"
+# CLI_RUNNER, when set, runs the program (Wine for a Windows build).
+if [ -n "${CLI_RUNNER:-}" ]; then
+  program="$1"
+  cli=run_cli
+  run_cli() { $CLI_RUNNER "$program" "$@"; }
+fi
 examples="$2"
 expected="$3"
 fail() { echo "FAIL: $*"; exit 1; }
