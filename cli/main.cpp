@@ -40,6 +40,7 @@ int run() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kvalmark::ignore_file_signals();
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(usage, stdout);
     return 0;

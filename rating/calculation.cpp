@@ -1,6 +1,7 @@
 #include "calculation.hpp"
 
 #include <limits>
+#include <new>
 #include <utility>
 
 #include "ioerror.hpp"
@@ -120,9 +121,7 @@ class rating_run {
   bool ended_ = false;
 };
 
-}  // namespace
-
-run_summary calculate(fileops& ops) {
+run_summary run_over_files(fileops& ops) {
   iostatus status;
   text_reader input(ops, status);
   input.open(ops.resolve_name(rating_file_name));
@@ -140,6 +139,16 @@ run_summary calculate(fileops& ops) {
   output.close();
   status.check();
   return summary;
+}
+
+}  // namespace
+
+run_summary calculate(fileops& ops) {
+  try {
+    return run_over_files(ops);
+  } catch (const std::bad_alloc&) {
+    throw out_of_memory();  // both files are released by now
+  }
 }
 
 void calculaterating(const std::function<void()>& close_main_window) {

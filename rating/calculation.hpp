@@ -17,8 +17,8 @@ struct run_summary {
 };
 
 // Reads RATING.TXT in the working directory, ranks the players and writes
-// RESULTAT.TXT. Throws ioerror at the first failing file step, after
-// releasing both files.
+// RESULTAT.TXT. Throws ioerror at the first failing file step, or
+// out_of_memory, after releasing both files.
 run_summary calculate(fileops& ops = system_fileops());
 
 // The calculation run of the button: calculate, then close the main window.

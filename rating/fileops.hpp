@@ -55,4 +55,9 @@ class fileops {
 // The platform's real calls.
 fileops& system_fileops();
 
+// Makes the signals that some systems raise for a failing write (a pipe
+// whose reader has gone, a file over the size limit) come back from the
+// write as errors, so that a run ends with its message instead of dying.
+void ignore_file_signals();
+
 }  // namespace kvalmark

@@ -55,6 +55,12 @@ class ioerror : public std::runtime_error {
   int system_errno_;
 };
 
+// Running out of memory in a run, shown with the system's own words for it.
+class out_of_memory : public std::exception {
+ public:
+  const char* what() const noexcept override { return "Out of memory"; }
+};
+
 // The run's one pending I/O failure: file operations record into it, and the
 // run checks it after every file step. A later failure replaces an earlier one.
 class iostatus {

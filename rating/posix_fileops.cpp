@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -84,6 +85,11 @@ posix_calls& system_posix_calls() {
 fileops& system_fileops() {
   static posix_fileops ops(system_posix_calls());
   return ops;
+}
+
+void ignore_file_signals() {
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 // One row an errno; the calls named are those that answer it differently.

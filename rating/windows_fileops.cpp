@@ -42,6 +42,9 @@ fileops& system_fileops() {
   return ops;
 }
 
+// A failing write on Windows raises no signal: it answers its code.
+void ignore_file_signals() {}
+
 // The system matches names ignoring case itself.
 std::string windows_fileops::resolve_name(const std::string& wanted) { return wanted; }
 

@@ -28,7 +28,8 @@ lone_lf=$(od -An -v -tx1 README.txt | tr -s ' \n' '\n\n' | grep -v '^$' |
 dlls=$("$objdump" -p kvalmark-cli.exe | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')
 [ "$dlls" = "kernel32.dll msvcrt.dll " ] || fail "needs DLLs: $dlls"
 
-out=$("$runner" "$work/kvalmark-cli.exe") || fail "the unpacked program failed: $out"
+# In the build's Wine prefix, not a new one beside the unpacked program.
+out=$(WINEPREFIX="$(cd "$(dirname "$zip")" && pwd)/wineprefix" "$runner" "$work/kvalmark-cli.exe") || fail "the unpacked program failed: $out"
 [ "$out" = "Wrote 7 players to RESULTAT.TXT." ] || fail "the unpacked program says '$out'"
 cmp -s RESULTAT.TXT "$expected" || fail "the unpacked program's result differs"
 echo "zip ok"

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "fileops.hpp"
+
+namespace kvalmark::testing {
+
+// Passes every call on to the real file layer; a test double overrides only
+// the calls it changes.
+class forwarding_fileops : public fileops {
+ public:
+  std::string resolve_name(const std::string& wanted) override {
+    return real().resolve_name(wanted);
+  }
+  file_error open_read(const std::string& path, file_handle& file) override {
+    return real().open_read(path, file);
+  }
+  file_error open_write(const std::string& path, file_handle& file) override {
+    return real().open_write(path, file);
+  }
+  file_error identify(file_handle file, file_identity& identity) override {
+    return real().identify(file, identity);
+  }
+  file_error read(file_handle file, char* buffer, std::size_t size, std::size_t& got) override {
+    return real().read(file, buffer, size, got);
+  }
+  file_error write(file_handle file, const char* data, std::size_t size,
+                   std::size_t& taken) override {
+    return real().write(file, data, size, taken);
+  }
+  file_error truncate(file_handle file, std::int64_t length) override {
+    return real().truncate(file, length);
+  }
+  file_error close(file_handle file) override { return real().close(file); }
+
+ protected:
+  static fileops& real() { return system_fileops(); }
+};
+
+}  // namespace kvalmark::testing

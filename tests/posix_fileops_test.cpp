@@ -1,0 +1,395 @@
+// The POSIX file layer: the errno of every call mapped by meaning, calls
+// interrupted by a signal made again, and the share rules between runs and
+// other programs on real files, FIFOs and links.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <functional>
+#include <new>
+#include <string>
+
+#include "calculation.hpp"
+#include "forwarding_fileops.hpp"
+#include "ioerror.hpp"
+#include "posix_fileops.hpp"
+#include "test_support.hpp"
+
+namespace kvalmark {
+namespace {
+
+using testing::crlf_lines;
+using testing::read_file;
+using testing::write_file;
+
+// The real calls, except that the next calls of one kind answer a chosen errno.
+class scripted_calls final : public posix_calls {
+ public:
+  void answer(posix_call call, int err, int times = 1) {
+    scripted_ = call;
+    err_ = err;
+    left_ = times;
+  }
+  int made(posix_call call) const { return made_[static_cast<int>(call)]; }
+  // As on a file system that keeps no locks.
+  void without_locks() { locks_ = false; }
+
+  int open(const char* path, int flags, mode_t mode) override {
+    return scripted(posix_call::open) ? -err_ : real().open(path, flags, mode);
+  }
+  int fstat(int fd, struct stat& info) override { return real().fstat(fd, info); }
+  int lstat(const char* path, struct stat& info) override { return real().lstat(path, info); }
+  int set_blocking(int fd) override { return real().set_blocking(fd); }
+  int flock(int fd, int operation) override {
+    return locks_ ? real().flock(fd, operation) : -ENOLCK;
+  }
+  ssize_t read(int fd, char* buffer, size_t size) override {
+    return scripted(posix_call::read) ? -err_ : real().read(fd, buffer, size);
+  }
+  ssize_t write(int fd, const char* data, size_t size) override {
+    return scripted(posix_call::write) ? -err_ : real().write(fd, data, size);
+  }
+  int ftruncate(int fd, off_t length) override {
+    return scripted(posix_call::truncate) ? -err_ : real().ftruncate(fd, length);
+  }
+  int close(int fd) override {
+    const int result = real().close(fd);  // the descriptor is released either way
+    return scripted(posix_call::close) ? -err_ : result;
+  }
+  int list_directory(const char* path, std::vector<std::string>& names) override {
+    return real().list_directory(path, names);
+  }
+
+ private:
+  static posix_calls& real() { return system_posix_calls(); }
+  bool scripted(posix_call call) {
+    ++made_[static_cast<int>(call)];
+    if (call != scripted_ || left_ == 0) return false;
+    --left_;
+    return true;
+  }
+
+  posix_call scripted_ = posix_call::open;
+  int err_ = 0;
+  int left_ = 0;
+  bool locks_ = true;
+  std::array<int, 5> made_{};
+};
+
+class PosixFileLayerTest : public ::testing::Test {
+ protected:
+  testing::working_directory dir_;
+  scripted_calls calls_;
+  posix_fileops ops_{calls_};
+};
+
+// What one call answers for an errno, made through the layer on a real file.
+file_error failure_of(posix_fileops& ops, scripted_calls& calls, posix_call call, int err) {
+  write_file("f.txt", "some text");
+  file_handle file = no_file;
+  if (call != posix_call::open && ops.open_write("f.txt", file)) return {-1, 0};
+  calls.answer(call, err);
+  char buffer[16];
+  std::size_t n = 0;
+  file_error error;
+  switch (call) {
+    case posix_call::open: error = ops.open_read("f.txt", file); break;
+    case posix_call::read: error = ops.read(file, buffer, sizeof buffer, n); break;
+    case posix_call::write: error = ops.write(file, "abc", 3, n); break;
+    case posix_call::truncate: error = ops.truncate(file, 0); break;
+    case posix_call::close: return ops.close(file);
+  }
+  if (file != no_file) ops.close(file);
+  return error;
+}
+
+struct errno_row {
+  int err;
+  int open, read, write, truncate, close;  // the code each call gives
+};
+
+// Every errno that open, read, write, ftruncate and close are documented to
+// give on Linux, with the Windows system error of the same meaning.
+constexpr errno_row errno_table[] = {
+    // errno          open read write trunc close
+    {ENOENT, 2, 2, 2, 2, 2},           {ENOTDIR, 3, 3, 3, 3, 3},
+    {ENAMETOOLONG, 3, 3, 3, 3, 3},     {ELOOP, 3, 3, 3, 3, 3},
+    {EMFILE, 4, 4, 4, 4, 4},           {ENFILE, 4, 4, 4, 4, 4},
+    {EACCES, 5, 5, 5, 5, 5},           {EPERM, 5, 5, 5, 5, 5},
+    {EISDIR, 5, 5, 5, 5, 5},           {EROFS, 5, 5, 5, 5, 5},
+    {ENXIO, 5, 31, 31, 31, 31},        {EBADF, 6, 6, 6, 6, 6},
+    {ENOMEM, 8, 8, 8, 8, 8},           {ENODEV, 21, 21, 21, 21, 21},
+    {EIO, 29, 30, 29, 29, 29},         {EBUSY, 32, 32, 32, 32, 32},
+    {ETXTBSY, 32, 32, 32, 32, 32},     {EAGAIN, 32, 33, 33, 33, 33},
+    {EEXIST, 80, 80, 80, 80, 80},      {EINVAL, 87, 87, 87, 87, 87},
+    {EOPNOTSUPP, 50, 50, 50, 50, 50},  {EPIPE, 232, 232, 232, 232, 232},
+    {ENOSPC, 112, 112, 112, 112, 112}, {EDQUOT, 112, 112, 112, 112, 112},
+    {EFBIG, 223, 223, 223, 223, 223},  {EOVERFLOW, 223, 223, 223, 223, 223},
+    {EFAULT, 31, 31, 31, 31, 31},      {EDESTADDRREQ, 31, 31, 31, 31, 31},
+    {EINTR, 31, 31, 31, 31, 31},  // only where it is not made again
+};
+
+TEST_F(PosixFileLayerTest, EveryErrnoBecomesTheWindowsCodeOfTheSameMeaning) {
+  for (const auto& row : errno_table) {
+    const std::pair<posix_call, int> expected[] = {{posix_call::open, row.open},
+                                                   {posix_call::read, row.read},
+                                                   {posix_call::write, row.write},
+                                                   {posix_call::truncate, row.truncate},
+                                                   {posix_call::close, row.close}};
+    for (auto [call, code] : expected) {
+      EXPECT_EQ(iocode_from_errno(call, row.err), code)
+          << "errno " << row.err << ", call " << static_cast<int>(call);
+      // EINTR is made again by every call but close, so only close shows it.
+      if (row.err == EINTR && call != posix_call::close) continue;
+      const file_error error = failure_of(ops_, calls_, call, row.err);
+      EXPECT_EQ(error.code, code) << "errno " << row.err << ", call " << static_cast<int>(call);
+      EXPECT_EQ(error.system_errno, row.err);
+    }
+  }
+}
+
+TEST_F(PosixFileLayerTest, ACallInterruptedBeforeItDidAnythingIsMadeAgain) {
+  write_file("f.txt", "abc");
+  calls_.answer(posix_call::open, EINTR, 3);
+  file_handle file = no_file;
+  ASSERT_FALSE(ops_.open_write("f.txt", file));
+  EXPECT_EQ(calls_.made(posix_call::open), 4);
+
+  calls_.answer(posix_call::write, EINTR, 2);
+  std::size_t taken = 0;
+  EXPECT_FALSE(ops_.write(file, "xyz", 3, taken));
+  EXPECT_EQ(taken, 3u);
+  EXPECT_EQ(calls_.made(posix_call::write), 3);
+
+  calls_.answer(posix_call::truncate, EINTR);
+  EXPECT_FALSE(ops_.truncate(file, 2));
+  EXPECT_EQ(calls_.made(posix_call::truncate), 2);
+  EXPECT_FALSE(ops_.close(file));
+  EXPECT_EQ(read_file("f.txt"), "xy");
+
+  ASSERT_FALSE(ops_.open_read("f.txt", file));
+  calls_.answer(posix_call::read, EINTR);
+  char buffer[8];
+  std::size_t got = 0;
+  EXPECT_FALSE(ops_.read(file, buffer, sizeof buffer, got));
+  EXPECT_EQ(std::string(buffer, got), "xy");
+  EXPECT_EQ(calls_.made(posix_call::read), 2);
+  EXPECT_FALSE(ops_.close(file));
+}
+
+TEST_F(PosixFileLayerTest, NameLookupFindsTheFirstCaseVariantInByteOrder) {
+  EXPECT_EQ(ops_.resolve_name("RATING.TXT"), "RATING.TXT");  // nothing there
+  write_file("rating.txt", "");
+  write_file("Rating.txt", "");
+  EXPECT_EQ(ops_.resolve_name("RATING.TXT"), "Rating.txt");
+  write_file("RATING.TXT", "");
+  EXPECT_EQ(ops_.resolve_name("RATING.TXT"), "RATING.TXT");
+}
+
+// ---- share rules, links, FIFOs, signals, memory: whole runs ---------------
+
+const std::string rating_file =
+    crlf_lines({"Player A", "1850", "1 1900", "#", "Player B", "1700", "#", "Player C", "1600", "#",
+                "Player D", "1500", "#", "Player E", "1400", "#", "Player F", "1300", "#"});
+
+// The code a whole run fails with, 0 when it succeeds.
+int run_code(fileops& ops = system_fileops()) {
+  try {
+    calculate(ops);
+    return 0;
+  } catch (const ioerror& error) {
+    return error.code();
+  }
+}
+
+// Runs `body` in a child process that must end within `seconds`; answers its
+// exit status, or -1 when it hung or died.
+int in_child_within(int seconds, const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::alarm(static_cast<unsigned>(seconds));
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A descriptor of its own on a file, locked as another program would.
+class lock_holder {
+ public:
+  lock_holder(const char* path, int operation) : fd_(::open(path, O_RDWR | O_CREAT, 0666)) {
+    EXPECT_EQ(::flock(fd_, operation | LOCK_NB), 0);
+  }
+  ~lock_holder() { ::close(fd_); }
+  lock_holder(const lock_holder&) = delete;
+  lock_holder& operator=(const lock_holder&) = delete;
+
+ private:
+  int fd_;
+};
+
+class ShareRulesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    write_file("RATING.TXT", rating_file);
+    calculate();
+    complete_ = read_file("RESULTAT.TXT");
+    ASSERT_GT(complete_.size(), 3 * 128u);
+  }
+  testing::working_directory dir_;
+  std::string complete_;
+};
+
+TEST_F(ShareRulesTest, AResultFileLockedByAnotherProgramIsLeftAsItWas) {
+  write_file("RESULTAT.TXT", "another program's");
+  lock_holder other("RESULTAT.TXT", LOCK_EX);
+  EXPECT_EQ(run_code(), 32);
+  EXPECT_EQ(read_file("RESULTAT.TXT"), "another program's");
+}
+
+TEST_F(ShareRulesTest, ARatingFileThatAWriterHoldsCannotBeRead) {
+  write_file("RESULTAT.TXT", "old");
+  {
+    lock_holder writer("RATING.TXT", LOCK_EX);
+    EXPECT_EQ(run_code(), 32);
+    EXPECT_EQ(read_file("RESULTAT.TXT"), "old");
+  }
+  EXPECT_EQ(run_code(), 0);
+}
+
+// Holds a run inside its first write of the result, until told to go on.
+class paused_fileops final : public testing::forwarding_fileops {
+ public:
+  paused_fileops(int tell, int wait) : tell_(tell), wait_(wait) {}
+  file_error write(file_handle file, const char* data, std::size_t size,
+                   std::size_t& taken) override {
+    if (!paused_) {
+      paused_ = true;
+      char byte = 0;
+      if (::write(tell_, "w", 1) != 1 || ::read(wait_, &byte, 1) != 1) return {31, 0};
+    }
+    return real().write(file, data, size, taken);
+  }
+
+ private:
+  int tell_, wait_;
+  bool paused_ = false;
+};
+
+TEST_F(ShareRulesTest, ASecondRunWhileTheFirstWritesFailsAndLeavesTheFirstOneAlone) {
+  int to_parent[2], to_child[2];
+  ASSERT_EQ(::pipe(to_parent), 0);
+  ASSERT_EQ(::pipe(to_child), 0);
+  const pid_t first = ::fork();
+  if (first == 0) {
+    ::alarm(10);
+    paused_fileops ops(to_parent[1], to_child[0]);
+    ::_exit(run_code(ops));
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(to_parent[0], &byte, 1), 1);  // the first run is inside a write
+
+  const std::string held = read_file("RESULTAT.TXT");
+  EXPECT_EQ(run_code(), 32);
+  EXPECT_EQ(read_file("RESULTAT.TXT"), held);
+
+  ASSERT_EQ(::write(to_child[1], "g", 1), 1);
+  int status = 0;
+  ::waitpid(first, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(read_file("RESULTAT.TXT"), complete_);
+  for (int fd : {to_parent[0], to_parent[1], to_child[0], to_child[1]}) ::close(fd);
+}
+
+TEST_F(ShareRulesTest, AResultFileThatIsTheRatingFileIsNeverEmptied) {
+  ASSERT_EQ(::unlink("RESULTAT.TXT"), 0);
+  ASSERT_EQ(::symlink("RATING.TXT", "RESULTAT.TXT"), 0);
+  EXPECT_EQ(run_code(), 32);
+  EXPECT_EQ(read_file("RATING.TXT"), rating_file);
+
+  ASSERT_EQ(::unlink("RESULTAT.TXT"), 0);
+  ASSERT_EQ(::link("RATING.TXT", "RESULTAT.TXT"), 0);
+  EXPECT_EQ(run_code(), 32);
+  EXPECT_EQ(read_file("RATING.TXT"), rating_file);
+
+  // Where the file system keeps no locks, the files' identity still tells.
+  scripted_calls calls;
+  calls.without_locks();
+  posix_fileops unlocked(calls);
+  EXPECT_EQ(run_code(unlocked), 32);
+  EXPECT_EQ(read_file("RATING.TXT"), rating_file);
+}
+
+TEST_F(ShareRulesTest, AFifoInPlaceOfEitherFileIsRefusedAtOnce) {
+  ::unlink("RESULTAT.TXT");
+  ASSERT_EQ(::mkfifo("RESULTAT.TXT", 0666), 0);
+  EXPECT_EQ(in_child_within(1, [] { return run_code(); }), 5);
+
+  ASSERT_EQ(::rename("RATING.TXT", "saved"), 0);
+  ASSERT_EQ(::mkfifo("RATING.TXT", 0666), 0);
+  ::unlink("RESULTAT.TXT");
+  EXPECT_EQ(in_child_within(1, [] { return run_code(); }), 5);
+  EXPECT_FALSE(testing::file_exists("RESULTAT.TXT"));
+}
+
+TEST_F(ShareRulesTest, ACharacterDeviceStillServesAsTheResult) {
+  ::unlink("RESULTAT.TXT");
+  ASSERT_EQ(::symlink("/dev/null", "RESULTAT.TXT"), 0);
+  EXPECT_EQ(run_code(), 0);
+}
+
+TEST(WriteSignals, ABrokenPipeAndTheFileSizeLimitComeBackAsErrors) {
+  const int status = in_child_within(5, [] {
+    ignore_file_signals();
+    int ends[2];
+    if (::pipe(ends) != 0) return 90;
+    ::close(ends[0]);
+    std::size_t taken = 0;
+    if (system_fileops().write(ends[1], "x", 1, taken).code != iocode::no_data) return 91;
+
+    testing::working_directory dir;
+    write_file("RATING.TXT", rating_file);
+    const rlimit limit{100, 100};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 92;
+    return run_code();
+  });
+  // Past the limit the write falls short: the block that did not fit.
+  EXPECT_EQ(status, iocode::disk_full);
+}
+
+// Fails with bad_alloc on the first read, as any allocation in a run might.
+class exhausted_fileops final : public testing::forwarding_fileops {
+ public:
+  file_error read(file_handle, char*, std::size_t, std::size_t&) override {
+    throw std::bad_alloc();
+  }
+  file_error close(file_handle file) override {
+    ++closed;
+    return real().close(file);
+  }
+  int closed = 0;
+};
+
+TEST_F(ShareRulesTest, RunningOutOfMemoryIsReportedAndReleasesBothFiles) {
+  exhausted_fileops ops;
+  try {
+    calculate(ops);
+    ADD_FAILURE() << "the run succeeded";
+  } catch (const out_of_memory& error) {
+    EXPECT_STREQ(error.what(), "Out of memory");
+  }
+  EXPECT_EQ(ops.closed, 2);
+  EXPECT_EQ(run_code(), 0);  // no lock is left behind
+}
+
+}  // namespace
+}  // namespace kvalmark
