@@ -275,5 +275,66 @@ TEST_F(WindowsFileopsTest, FileNamesMatchIgnoringCase) {
             header + std::string(24, ' ') + "P" + std::string(28, ' ') + "1500 (+0 : 0)\r\n");
 }
 
+// kvalmark-cli.exe, which the build puts beside the test program.
+std::string cli_program() {
+  char path[MAX_PATH];
+  const DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  return (std::filesystem::path(std::string(path, n)).parent_path() / "kvalmark-cli.exe").string();
+}
+
+struct process_result {
+  DWORD exit_code = 0;
+  std::string output;  // stdout and stderr together
+};
+
+// Runs kvalmark-cli.exe in the working directory as a process of its own.
+process_result run_cli() {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  unique_handle output(::CreateFileA("cli-output.txt", GENERIC_WRITE, share_all, &inherit,
+                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = startup.hStdError = output.get();
+  PROCESS_INFORMATION process{};
+  std::string command = "\"" + cli_program() + "\"";
+  process_result result;
+  if (!::CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+    ADD_FAILURE() << "cannot start " << command << ": " << ::GetLastError();
+    return result;
+  }
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  ::GetExitCodeProcess(process.hProcess, &result.exit_code);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  output.reset();
+  result.output = read_file("cli-output.txt");
+  return result;
+}
+
+// Two programs: the terminal twin finds the result file held for writing by
+// this one, fails with 32 and leaves the file as it was; once it is free
+// the twin writes it.
+TEST_F(WindowsFileopsTest, TheTwinFailsWith32WhileAnotherProgramWritesTheResult) {
+  write_file("RATING.TXT", one_player);
+  write_file("RESULTAT.TXT", "old contents");
+  {
+    const auto other = open_other("RESULTAT.TXT", GENERIC_WRITE, FILE_SHARE_READ);
+    ASSERT_TRUE(other);
+    const process_result held = run_cli();
+    EXPECT_EQ(held.exit_code, 1u);
+    EXPECT_NE(held.output.find("I/O error 32.\n"), std::string::npos) << held.output;
+  }
+  EXPECT_EQ(read_file("RESULTAT.TXT"), "old contents");
+  const process_result free = run_cli();
+  EXPECT_EQ(free.exit_code, 0u) << free.output;
+  // Its messages end in a bare LF, as on Linux: no text-mode CR.
+  EXPECT_EQ(free.output.find('\r'), std::string::npos);
+  EXPECT_TRUE(free.output.ends_with(".\n")) << free.output;
+  EXPECT_EQ(read_file("RESULTAT.TXT"),
+            header + std::string(24, ' ') + "P" + std::string(28, ' ') + "1500 (+0 : 0)\r\n");
+}
+
 }  // namespace
 }  // namespace kvalmark
