@@ -55,6 +55,8 @@ int run_code(std::string* message = nullptr) {
 
 const std::string one_player = crlf_lines({"P", "1500", "#"});
 const std::string header = "\r\n\r\n" + std::string(42, ' ') + "Rating\r\n\r\n";
+const std::string one_player_result =
+    header + std::string(24, ' ') + "P" + std::string(28, ' ') + "1500 (+0 : 0)\r\n";
 
 class WindowsFileopsTest : public ::testing::Test {
  protected:
@@ -122,8 +124,7 @@ TEST_F(WindowsFileopsTest, WhileAnotherProgramHoldsAFile) {
       EXPECT_EQ(message, "I/O error 32");
       EXPECT_EQ(read_file("RESULTAT.TXT"), "old contents");
     } else {
-      EXPECT_EQ(read_file("RESULTAT.TXT"),
-                header + std::string(24, ' ') + "P" + std::string(28, ' ') + "1500 (+0 : 0)\r\n");
+      EXPECT_EQ(read_file("RESULTAT.TXT"), one_player_result);
     }
   }
 }
@@ -271,8 +272,7 @@ TEST_F(WindowsFileopsTest, FileNamesMatchIgnoringCase) {
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Resultat.txt", "rating.txt"}));
-  EXPECT_EQ(read_file("Resultat.txt"),
-            header + std::string(24, ' ') + "P" + std::string(28, ' ') + "1500 (+0 : 0)\r\n");
+  EXPECT_EQ(read_file("Resultat.txt"), one_player_result);
 }
 
 // kvalmark-cli.exe, which the build puts beside the test program.
@@ -332,8 +332,7 @@ TEST_F(WindowsFileopsTest, TheTwinFailsWith32WhileAnotherProgramWritesTheResult)
   // Its messages end in a bare LF, as on Linux: no text-mode CR.
   EXPECT_EQ(free.output.find('\r'), std::string::npos);
   EXPECT_TRUE(free.output.ends_with(".\n")) << free.output;
-  EXPECT_EQ(read_file("RESULTAT.TXT"),
-            header + std::string(24, ' ') + "P" + std::string(28, ' ') + "1500 (+0 : 0)\r\n");
+  EXPECT_EQ(read_file("RESULTAT.TXT"), one_player_result);
 }
 
 }  // namespace
