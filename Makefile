@@ -1,5 +1,7 @@
 # make run   install what is missing, build, start the window program on the example
 # make test  install what is missing, build, run every test (also under the sanitizers)
+# make windows       cross-build kvalmark-cli.exe, its tests and its zip for Windows
+# make test-windows  run those tests under Wine
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 FUZZ_BUILD  ?= build-fuzz
