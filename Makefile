@@ -5,6 +5,7 @@
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 FUZZ_BUILD  ?= build-fuzz
+PACKAGE_BUILD ?= build-package
 WIN_BUILD   ?= build-windows
 JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
@@ -48,14 +49,23 @@ fuzz: deps
 	$(FUZZ_BUILD)/fuzz_rating_file -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
 	  -max_len=65536 -print_final_stats=1 fuzz-corpus tests/fuzz-seeds
 
-package: build
-	cd $(BUILD) && cpack -G DEB
+# The Debian package, in a build of its own with Debian's hardening flags
+# (CMake reads no CPPFLAGS, so they go in front of CXXFLAGS as debhelper does).
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package: deps
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" \
+	  -DKVALMARK_DEBIAN_PACKAGE=ON -DKVALMARK_UI=ON -DKVALMARK_BENCH=OFF -DBUILD_TESTING=OFF
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
 
-# Installs the package with apt-get, runs it, removes it again: as root only
-# (CI), since it changes the system.
+# lintian and hardening-check on the package; then, as root only (CI), since
+# it changes the system, installs it with apt-get, runs it, removes it again.
 test-package: package
-	@if [ "$$(id -u)" -eq 0 ]; then bash tests/package_test.sh $(BUILD); \
-	 else echo "test-package: skipped, needs root"; fi
+	bash tests/package_lint.sh $(PACKAGE_BUILD)
+	@if [ "$$(id -u)" -eq 0 ]; then bash tests/package_test.sh $(PACKAGE_BUILD); \
+	 else echo "test-package: install skipped, needs root"; fi
 
 # kvalmark-cli.exe, the calculation's tests and the zip for Windows users,
 # cross-built with MinGW-w64; the window program needs Qt for Windows.
@@ -73,4 +83,4 @@ bench: build
 	$(BUILD)/kvalmark_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WIN_BUILD)

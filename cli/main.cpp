@@ -1,57 +1,263 @@
 // kvalmark-cli: the calculation run of the window program's button, from a
 // terminal, in the working directory.
+#include <getopt.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "calculation.hpp"
 #include "ioerror.hpp"
+#include "playertable.hpp"
 #include "version.hpp"
 
 namespace {
 
-constexpr const char* usage =
-    "Usage: kvalmark-cli [--help] [--version]\n"
-    "\n"
-    "Reads RATING.TXT in the working directory, computes every player's new\n"
-    "rating and writes the ranked list to RESULTAT.TXT in the same directory.\n"
-    "\n"
-    "Exit status: 0 on success, 1 when the run fails, 2 on a usage error.\n";
+constexpr const char* program_name = "kvalmark-cli";
 
-int run() {
+constexpr int exit_failure = 1;
+constexpr int exit_usage = 2;
+
+void print_help() {
+  std::printf(
+      "Usage: %s [OPTION]...\n"
+      "Read RATING.TXT in the working directory, compute every player's new rating\n"
+      "and write the ranked list to RESULTAT.TXT in the same directory.\n"
+      "\n"
+      "  -q, --quiet     print no warnings about the rating file\n"
+      "  -h, --help      display this help and exit\n"
+      "  -V, --version   output version information and exit\n"
+      "\n"
+      "Exit status: 0 on success, 1 when the run fails, 2 on a usage error.\n"
+      "\n"
+      "Report faults on the Kvalmark home page: <%s>\n",
+      program_name, kvalmark::home_page);
+}
+
+void print_version() {
+  std::printf("%s (%s) %s\n%s\n%s\n", program_name, kvalmark::program_name,
+              kvalmark::program_version, kvalmark::copyright_line, kvalmark::license_line);
+  std::fputs(
+      "This is free software: you are free to change and redistribute it.\n"
+      "There is NO WARRANTY, to the extent permitted by law.\n",
+      stdout);
+}
+
+[[nodiscard]] int usage_error() {
+  std::fprintf(stderr, "Try '%s --help' for more information.\n", program_name);
+  return exit_usage;
+}
+
+std::string warning_text(const kvalmark::run_warning& warning) {
+  using kind = kvalmark::run_warning::kind;
+  switch (warning.what) {
+    case kind::game_without_rating:
+      return "game line without an opponent rating; the first word of line " +
+             std::to_string(warning.source_line) + " was read as the opponent's rating";
+    case kind::text_after_hash:
+      return "text after \"#\" on this line became the next player's name";
+    case kind::data_after_ctrl_z: return "data after the Ctrl-Z on this line was ignored";
+    case kind::players_beyond_capacity:
+      return "this player and the rest of the file were ignored: at most " +
+             std::to_string(kvalmark::player_capacity) + " players are read";
+    case kind::byte_order_mark: return "a byte-order mark (EF BB BF) became part of the first name";
+  }
+  return "unknown warning";
+}
+
+// Prints each warning as the run meets it, in the compilers' form.
+class warning_printer final : public kvalmark::run_listener {
+ public:
+  warning_printer(const kvalmark::run_summary& summary, bool quiet)
+      : summary_(summary), quiet_(quiet) {}
+  void warning(const kvalmark::run_warning& warning) override {
+    if (quiet_) return;
+    std::fprintf(stderr, "%s:%lld: warning: %s\n", summary_.rating_file.c_str(),
+                 static_cast<long long>(warning.line), warning_text(warning).c_str());
+  }
+
+ private:
+  const kvalmark::run_summary& summary_;
+  bool quiet_;
+};
+
+// The message with the system's own words where the code has no text of its
+// own, and the full stop the window program's box adds too.
+std::string error_text(const kvalmark::ioerror& error) {
+  std::string text = error.what();
+  if (error.system_errno() != 0 && !kvalmark::has_own_message(error.code())) {
+    text += " (";
+    text += std::strerror(error.system_errno());
+    text += ")";
+  }
+  return text + ".";
+}
+
+void print_error(const kvalmark::ioerror& error) {
+  const std::string text = error_text(error);
+  if (error.line() > 0) {
+    std::fprintf(stderr, "%s:%lld: %s\n", error.file().c_str(),
+                 static_cast<long long>(error.line()), text.c_str());
+  } else if (!error.file().empty()) {
+    std::fprintf(stderr, "%s: %s: %s\n", program_name, error.file().c_str(), text.c_str());
+  } else {
+    std::fprintf(stderr, "%s: %s\n", program_name, text.c_str());
+  }
+}
+
+// The likeliest first failure: a file saved by an editor that ends its lines
+// in LF only.
+void print_lf_hint(const std::string& file) {
+  std::fprintf(stderr,
+               "%s: %s: its lines end in LF only, which this format does not read as line "
+               "ends; convert it with: unix2dos %s (or: sed -i 's/$/\\r/' %s)\n",
+               program_name, file.c_str(), file.c_str(), file.c_str());
+}
+
+int run(bool quiet) {
+  kvalmark::run_summary summary;
+  warning_printer printer(summary, quiet);
   try {
-    const auto summary = kvalmark::calculate();
+    kvalmark::calculate(summary, &printer);
     std::printf("Wrote %d player%s to %s.\n", summary.players, summary.players == 1 ? "" : "s",
                 summary.result_file.c_str());
     return 0;
   } catch (const kvalmark::ioerror& error) {
-    if (error.line() > 0) {
-      std::fprintf(stderr, "%s:%lld: %s.\n", kvalmark::rating_file_name,
-                   static_cast<long long>(error.line()), error.what());
-    } else {
-      std::fprintf(stderr, "kvalmark-cli: %s.\n", error.what());
-    }
+    print_error(error);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "kvalmark-cli: %s.\n", error.what());
+    std::fprintf(stderr, "%s: %s.\n", program_name, error.what());
   }
-  return 1;
+  if (summary.lf_line_ends_only) print_lf_hint(summary.rating_file);
+  return exit_failure;
+}
+
+// Closes the stream; true when every write to it arrived. errno is 0 when
+// only an earlier write failed, whose errno is lost by now.
+bool close_stream(std::FILE* stream) {
+  const bool earlier_failure = std::ferror(stream) != 0;
+  errno = 0;
+  const bool close_failure = std::fclose(stream) != 0;
+  if (!close_failure) errno = 0;
+  return !earlier_failure && !close_failure;
+}
+
+// As the GNU tools do at exit: output that did not arrive is a failure, said
+// on stderr while stderr still works.
+int close_standard_streams(int status) {
+  if (!close_stream(stdout)) {
+    const int error = errno;
+    if (error != 0) {
+      std::fprintf(stderr, "%s: write error: %s\n", program_name, std::strerror(error));
+    } else {
+      std::fprintf(stderr, "%s: write error\n", program_name);
+    }
+    status = exit_failure;
+  }
+  if (!close_stream(stderr)) status = exit_failure;
+  return status;
+}
+
+constexpr const char* short_options = "qhV";
+constexpr option long_options[] = {
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The options of that name, or else those it is the beginning of.
+std::vector<const option*> long_options_named(std::string_view name) {
+  std::vector<const option*> found;
+  for (const option* o = long_options; o->name; ++o) {
+    if (name == o->name) return {o};
+    if (std::string_view(o->name).starts_with(name)) found.push_back(o);
+  }
+  return found;
+}
+
+// The first wrong option, in the words of glibc's getopt_long: MinGW's has
+// words of its own, and the messages are the same on every system.
+void print_option_error(int argc, char** args) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--") return;
+    if (arg.starts_with("--")) {
+      const auto equals = arg.find('=');
+      const auto named = long_options_named(arg.substr(2, equals - 2));
+      if (named.empty()) {
+        std::fprintf(stderr, "%s: unrecognized option '%s'\n", program_name, args[i]);
+        return;
+      }
+      if (named.size() > 1) {
+        std::fprintf(stderr, "%s: option '%s' is ambiguous; possibilities:", program_name, args[i]);
+        for (const option* o : named) std::fprintf(stderr, " '--%s'", o->name);
+        std::fputc('\n', stderr);
+        return;
+      }
+      if (equals != std::string_view::npos) {
+        std::fprintf(stderr, "%s: option '--%s' doesn't allow an argument\n", program_name,
+                     named.front()->name);
+        return;
+      }
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      for (const char c : arg.substr(1)) {
+        if (!std::strchr(short_options, c)) {
+          std::fprintf(stderr, "%s: invalid option -- '%c'\n", program_name, c);
+          return;
+        }
+      }
+    }
+  }
+}
+
+// The first of --help and --version, wherever it stands, even behind a
+// wrong option or an operand; 0 when there is neither.
+int answer_asked_for(int argc, char** args) {
+  opterr = 0;  // print_option_error says what is wrong
+  int answer = 0;
+  for (int c; (c = getopt_long(argc, args, short_options, long_options, nullptr)) != -1;) {
+    if ((c == 'h' || c == 'V') && answer == 0) answer = c;
+  }
+  optind = 0;  // starts getopt_long afresh, in glibc and MinGW alike
+  return answer;
+}
+
+int parse_and_run(int argc, char** argv) {
+  // getopt_long names the program by argv[0]; its messages name it as ours
+  // do, whatever path it was started by.
+  std::string name = program_name;
+  std::vector<char*> args{name.data()};
+  if (argc > 1) args.insert(args.end(), argv + 1, argv + argc);
+  argc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+
+  switch (answer_asked_for(argc, args.data())) {
+    case 'h': print_help(); return 0;
+    case 'V': print_version(); return 0;
+  }
+  bool quiet = false;
+  for (int c; (c = getopt_long(argc, args.data(), short_options, long_options, nullptr)) != -1;) {
+    if (c == 'q') {
+      quiet = true;
+    } else {
+      print_option_error(argc, args.data());
+      return usage_error();
+    }
+  }
+  if (optind < argc) {
+    std::fprintf(stderr, "%s: extra operand '%s'\n", program_name, args[optind]);
+    return usage_error();
+  }
+  return run(quiet);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   kvalmark::ignore_file_signals();
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(usage, stdout);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("%s\n", kvalmark::program_version_text);
-    return 0;
-  }
-  if (argc > 1) {
-    std::fprintf(stderr, "kvalmark-cli: unknown argument '%s'\n\n%s", argv[1], usage);
-    return 2;
-  }
-  return run();
+  return close_standard_streams(parse_and_run(argc, argv));
 }

@@ -1,6 +1,6 @@
 # The download for Windows users: kvalmark-cli.exe, the README as text with
 # CR LF line ends, and the example rating file, in one zip beside the program.
-set(windows_zip ${CMAKE_BINARY_DIR}/kvalmark-cli-${PROJECT_VERSION}-windows-x86_64.zip)
+set(windows_zip ${CMAKE_BINARY_DIR}/kvalmark-cli-${KVALMARK_VERSION}-windows-x86_64.zip)
 add_custom_command(
   OUTPUT ${windows_zip}
   COMMAND ${CMAKE_COMMAND} -DZIP=${windows_zip} -DPROGRAM=$<TARGET_FILE:kvalmark-cli> -DSTRIP=${CMAKE_STRIP}

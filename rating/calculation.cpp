@@ -17,27 +17,59 @@ namespace {
 // One pass over the rating file; the reader and writer are open already.
 class rating_run {
  public:
-  rating_run(text_reader& input, text_writer& output, iostatus& status)
-      : input_(input), output_(output), status_(status) {}
+  rating_run(text_reader& input, text_writer& output, iostatus& status, const run_summary& names,
+             run_listener* listener)
+      : input_(input), output_(output), status_(status), names_(names), listener_(listener) {}
 
   std::int32_t read_and_rank() {
     read_name();
+    if (name_.starts_with("\xEF\xBB\xBF")) warn(run_warning::kind::byte_order_mark, 1);
     read_rating();
     ended_ = false;
-    writeheader(output_);
+    on_result_file([&] { writeheader(output_); });
     players_ = 0;
     while (!ended_ && players_ < player_capacity) read_player();
+    // Only the capacity stops the loop without the end flag.
+    if (ended_) {
+      note_data_after_ctrl_z();
+    } else {
+      warn(run_warning::kind::players_beyond_capacity, next_name_line_);
+    }
     sortplayers(1, players_);
-    for (std::int32_t i = 1; i <= players_; ++i) writeplayer(output_, i);
+    on_result_file([&] {
+      for (std::int32_t i = 1; i <= players_; ++i) writeplayer(output_, i);
+    });
     return players_;
   }
 
  private:
   void check_read() {
-    if (status_.pending()) throw ioerror(status_.take(), input_.failure_line());
+    if (status_.pending()) {
+      throw ioerror(status_.take(), input_.failure_line(), names_.rating_file);
+    }
   }
   // A failure of the run's own, at the line reading has reached.
-  [[noreturn]] void fail_read(int code) { throw ioerror(code, input_.line()); }
+  [[noreturn]] void fail_read(int code) {
+    throw ioerror(file_error{code, 0}, input_.line(), names_.rating_file);
+  }
+  // The result file's steps check themselves; the error they raise gets
+  // the file's name here.
+  template <class Step>
+  void on_result_file(Step step) {
+    try {
+      step();
+    } catch (const ioerror& error) {
+      throw ioerror(error.failure(), 0, names_.result_file);
+    }
+  }
+
+  void warn(run_warning::kind what, std::int64_t line, std::int64_t source_line = 0) {
+    if (listener_) listener_->warning({what, line, source_line});
+  }
+  // At the end of data: the line reading has reached is the Ctrl-Z's.
+  void note_data_after_ctrl_z() {
+    if (input_.ctrl_z_hid_data()) warn(run_warning::kind::data_after_ctrl_z, input_.line());
+  }
 
   void read_name() {
     input_.read_line(name_);
@@ -64,7 +96,10 @@ class rating_run {
     games_ = 0;
     while (!at_end() && in_player_) read_game_line();
     // The data ended inside a player: without his "#" he cannot be stored.
-    if (in_player_) fail_read(iocode::read_beyond_end);
+    if (in_player_) {
+      note_data_after_ctrl_z();
+      fail_read(iocode::read_beyond_end);
+    }
   }
 
   void read_game_line() {
@@ -85,7 +120,12 @@ class rating_run {
       fail_read(iocode::invalid_numeric_input);
     }
     ++games_;
+    const std::int64_t game_line = input_.line();
     const std::int32_t opponent = input_.read_number();
+    // The number may stand on a later line; at the end of data none was taken.
+    if (input_.line() != game_line && !input_.number_met_end()) {
+      warn(run_warning::kind::game_without_rating, game_line, input_.line());
+    }
     input_.skip_line();
     check_read();
     change_ += change(rating_, opponent);
@@ -100,9 +140,12 @@ class rating_run {
     rating_ = static_cast<std::int32_t>(new_rating);
     storeplayer(players_, {change_ >= 0 ? '+' : '-', std::move(name_), rating_, change_, games_});
     in_player_ = false;
+    const std::int64_t hash_line = input_.line();
     if (at_end()) {
       ended_ = true;
     } else {
+      next_name_line_ = input_.line();
+      if (next_name_line_ == hash_line) warn(run_warning::kind::text_after_hash, hash_line);
       read_name();
       read_rating();
     }
@@ -111,6 +154,8 @@ class rating_run {
   text_reader& input_;
   text_writer& output_;
   iostatus& status_;
+  const run_summary& names_;
+  run_listener* listener_;
 
   std::string name_;
   std::int32_t rating_ = 0;
@@ -119,36 +164,55 @@ class rating_run {
   std::int32_t players_ = 0;
   bool in_player_ = false;
   bool ended_ = false;
+  std::int64_t next_name_line_ = 0;  // where the name after the latest "#" began
 };
 
-run_summary run_over_files(fileops& ops) {
-  iostatus status;
-  text_reader input(ops, status);
-  input.open(ops.resolve_name(rating_file_name));
-  status.check();
-  text_writer output(ops, status);
-  run_summary summary{0, ops.resolve_name(result_file_name)};
-  output.create(summary.result_file, input.identity());
-  status.check();
+// Raises the pending failure, naming the file it befell.
+void check(iostatus& status, const std::string& file) {
+  if (status.pending()) throw ioerror(status.take(), 0, file);
+}
 
-  rating_run run(input, output, status);
+void run_files(run_summary& summary, run_listener* listener, fileops& ops, iostatus& status,
+               text_reader& input) {
+  summary.rating_file = ops.resolve_name(rating_file_name);
+  input.open(summary.rating_file);
+  check(status, summary.rating_file);
+  text_writer output(ops, status);
+  summary.result_file = ops.resolve_name(result_file_name);
+  output.create(summary.result_file, input.identity());
+  check(status, summary.result_file);
+
+  rating_run run(input, output, status, summary, listener);
   summary.players = run.read_and_rank();
 
   input.close();
-  status.check();
+  check(status, summary.rating_file);
   output.close();
-  status.check();
-  return summary;
+  check(status, summary.result_file);
 }
 
 }  // namespace
 
-run_summary calculate(fileops& ops) {
+void calculate(run_summary& summary, run_listener* listener, fileops& ops) {
+  summary = {};
+  iostatus status;
+  text_reader input(ops, status);
   try {
-    return run_over_files(ops);
+    run_files(summary, listener, ops, status, input);
   } catch (const std::bad_alloc&) {
-    throw out_of_memory();  // both files are released by now
+    summary.lf_line_ends_only = input.lf_line_ends_only();
+    throw out_of_memory();  // both files are released on the way out, as after any failure
+  } catch (...) {
+    summary.lf_line_ends_only = input.lf_line_ends_only();
+    throw;
   }
+  summary.lf_line_ends_only = input.lf_line_ends_only();
+}
+
+run_summary calculate(fileops& ops) {
+  run_summary summary;
+  calculate(summary, nullptr, ops);
+  return summary;
 }
 
 void calculaterating(const std::function<void()>& close_main_window) {

@@ -13,13 +13,46 @@ inline constexpr const char* result_file_name = "RESULTAT.TXT";
 
 struct run_summary {
   std::int32_t players = 0;  // lines written
-  std::string result_file;   // the name the result went to
+  std::string rating_file;   // the names the run opened, as the directory spells them
+  std::string result_file;
+  // The rating file's data, as far as it was read, holds LF but no CR: its
+  // lines end in LF only, which the format does not take as line ends.
+  bool lf_line_ends_only = false;
+};
+
+// Something the run did that the format allows but the writer of the file
+// hardly meant; the run and its result are the same as without the warning.
+struct run_warning {
+  enum class kind {
+    game_without_rating,      // the opponent rating came from `source_line`
+    text_after_hash,          // it became the next player's name
+    data_after_ctrl_z,        // ignored; `line` is where the data ended
+    players_beyond_capacity,  // ignored from `line` on, the first dropped name
+    byte_order_mark,          // it became part of the first name
+  };
+  kind what;
+  std::int64_t line;  // of the rating file, from 1
+  std::int64_t source_line = 0;
+};
+
+// Told of each warning as the run meets it, so that a failing run has told
+// all it met before its failure.
+class run_listener {
+ public:
+  virtual void warning(const run_warning& warning) = 0;
+
+ protected:
+  ~run_listener() = default;
 };
 
 // Reads RATING.TXT in the working directory, ranks the players and writes
 // RESULTAT.TXT. Throws ioerror at the first failing file step, or
-// out_of_memory, after releasing both files.
+// out_of_memory, after releasing both files; an ioerror names the file that
+// failed.
 run_summary calculate(fileops& ops = system_fileops());
+// The same run, filling `summary` as it goes: after a failure it tells the
+// names opened and what the reader saw of the line ends.
+void calculate(run_summary& summary, run_listener* listener, fileops& ops = system_fileops());
 
 // The calculation run of the button: calculate, then close the main window.
 void calculaterating(const std::function<void()>& close_main_window);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "fileops.hpp"
 
@@ -36,23 +37,30 @@ inline constexpr int no_data = 232;
 
 // The message shown for an I/O error code, without the full stop.
 std::string iomessage(int code);
+// Whether the code has a text of its own rather than "I/O error n": only
+// those say nothing more that the system's own words could add to.
+bool has_own_message(int code);
 
 // The error that ends a run. `line` is the rating file's line (from 1) when
 // the failure lies in that file, otherwise 0; `system_errno` the errno the
-// system gave, where it gave one.
+// system gave, where it gave one; `file` the name of the file that failed,
+// as it was opened (empty when the run did not say).
 class ioerror : public std::runtime_error {
  public:
-  explicit ioerror(int code, std::int64_t line = 0, int system_errno = 0);
-  explicit ioerror(file_error error, std::int64_t line = 0)
-      : ioerror(error.code, line, error.system_errno) {}
+  explicit ioerror(int code, std::int64_t line = 0, int system_errno = 0, std::string file = {});
+  explicit ioerror(file_error error, std::int64_t line = 0, std::string file = {})
+      : ioerror(error.code, line, error.system_errno, std::move(file)) {}
   int code() const noexcept { return code_; }
   std::int64_t line() const noexcept { return line_; }
   int system_errno() const noexcept { return system_errno_; }
+  const std::string& file() const noexcept { return file_; }
+  file_error failure() const noexcept { return {code_, system_errno_}; }
 
  private:
   int code_;
   std::int64_t line_;
   int system_errno_;
+  std::string file_;
 };
 
 // Running out of memory in a run, shown with the system's own words for it.

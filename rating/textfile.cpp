@@ -93,6 +93,7 @@ void text_reader::open(const std::string& path) {
   if (!buffer_) buffer_ = std::make_unique<char[]>(buffer_size);
   pos_ = end_ = 0;
   line_ = 1;
+  saw_cr_ = saw_lf_ = ctrl_z_hid_data_ = number_met_end_ = false;
 }
 
 void text_reader::close() {
@@ -120,6 +121,16 @@ bool text_reader::fill() {
   if (const void* z = std::memchr(buffer_.get(), ctrl_z, end_)) {
     end_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.get());
     file_ended_ = true;
+    ctrl_z_hid_data_ = std::any_of(buffer_.get() + end_ + 1, buffer_.get() + n, [](char c) {
+      return !is_white_space(static_cast<unsigned char>(c));
+    });
+  }
+  // Once a CR is seen the line ends are settled: a file with CR line ends
+  // pays for two searches that stop at its first line end, one without any
+  // CR for a pass over each buffer.
+  if (!saw_cr_) {
+    saw_cr_ = std::memchr(buffer_.get(), cr, end_) != nullptr;
+    saw_lf_ = saw_lf_ || std::memchr(buffer_.get(), lf, end_) != nullptr;
   }
   return pos_ != end_;
 }
@@ -153,7 +164,10 @@ char text_reader::read_char() {
 
 std::int32_t text_reader::read_number() {
   skip_white_space();
-  if (pos_ == end_) return 0;  // the end of data
+  if (pos_ == end_) {  // the end of data
+    number_met_end_ = true;
+    return 0;
+  }
   constexpr std::size_t longest = 32;
   const char* const first = buffer_.get() + pos_;
   const char* const stop = buffer_.get() + std::min(end_, pos_ + longest);

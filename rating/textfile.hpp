@@ -45,6 +45,17 @@ class text_reader {
   // The line on which the reader last recorded a failure.
   std::int64_t failure_line() const noexcept { return failure_line_; }
 
+  // What the reader met on its way, for its caller's warnings and hints;
+  // noted where reading branches anyway, so reading pays nothing for them.
+  // The data read so far holds an LF but no CR: its lines end in LF only.
+  bool lf_line_ends_only() const noexcept { return saw_lf_ && !saw_cr_; }
+  // The data ended at a Ctrl-Z with more than white space after it (as far
+  // as the buffer holding the Ctrl-Z reaches).
+  bool ctrl_z_hid_data() const noexcept { return ctrl_z_hid_data_; }
+  // A number was asked for at the end of data. Since the data never resumes,
+  // this also tells whether the latest read_number met the end or a token.
+  bool number_met_end() const noexcept { return number_met_end_; }
+
  private:
   static constexpr std::size_t buffer_size = 64 * 1024;
 
@@ -72,6 +83,10 @@ class text_reader {
   std::size_t end_ = 0;
   std::int64_t line_ = 1;
   std::int64_t failure_line_ = 0;
+  bool saw_cr_ = false;
+  bool saw_lf_ = false;
+  bool ctrl_z_hid_data_ = false;
+  bool number_met_end_ = false;
 };
 
 // A text file for writing through one 128-byte buffer: every full block is

@@ -45,8 +45,15 @@ fileops& system_fileops() {
 // A failing write on Windows raises no signal: it answers its code.
 void ignore_file_signals() {}
 
-// The system matches names ignoring case itself.
-std::string windows_fileops::resolve_name(const std::string& wanted) { return wanted; }
+// The system matches names ignoring case itself; this only asks it how the
+// directory spells the name, so that messages name the file the user has.
+std::string windows_fileops::resolve_name(const std::string& wanted) {
+  WIN32_FIND_DATAA found{};
+  const HANDLE search = ::FindFirstFileA(wanted.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return wanted;
+  ::FindClose(search);
+  return found.cFileName;
+}
 
 // Others may write the rating file meanwhile, but not read it.
 file_error windows_fileops::open_read(const std::string& path, file_handle& file) {

@@ -7,7 +7,7 @@ namespace kvalmark {
 // The file layer on Windows, over the system's own calls: its share modes
 // keep the rules between programs, and its error codes (GetLastError) are
 // passed on unchanged. Names are bytes in the system's code page and go to
-// the single-byte calls as they are.
+// the single-byte calls as they are; `resolve_name` takes a bare file name.
 class windows_fileops final : public fileops {
  public:
   std::string resolve_name(const std::string& wanted) override;

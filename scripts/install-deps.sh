@@ -9,8 +9,8 @@ PACKAGES="
   clang-14 libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-goudybookletter fonts-liberation fonts-dejavu-core fontconfig
-  xvfb xauth xdotool
-  desktop-file-utils appstream man-db dpkg-dev file
+  xvfb xauth xdotool x11-utils openbox x11-xserver-utils
+  desktop-file-utils appstream man-db dpkg-dev file lintian devscripts
   g++-mingw-w64-x86-64-posix googletest wine wine64 unzip
 "
 

@@ -1,5 +1,6 @@
 #!/bin/bash
 # The command-line twin: output, exit codes and messages.
+# Usage: bash cli_test.sh PROGRAM EXAMPLES EXPECTED
 set -u
 cli="$1"
 # CLI_RUNNER, when set, runs the program (Wine for a Windows build).
@@ -8,29 +9,202 @@ if [ -n "${CLI_RUNNER:-}" ]; then
   cli=run_cli
   run_cli() { $CLI_RUNNER "$program" "$@"; }
 fi
+# Cases of Unix devices, signals and limits, which a Windows build has not.
+on_unix() { [ -z "${CLI_RUNNER:-}" ]; }
 examples="$2"
 expected="$3"
-fail() { echo "FAIL: $*"; exit 1; }
+release="$4"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 
-out=$("$cli" 2>&1); code=$?
-[ $code -eq 1 ] || fail "missing RATING.TXT exits $code"
-[ "$out" = "kvalmark-cli: File not found." ] || fail "missing file says '$out'"
+# Every start of the program goes through here.
+run() { "$cli" "$@"; }
 
-printf 'P\r\n1500\r\n1 15x0\r\n#\r\n' > RATING.TXT
-out=$("$cli" 2>&1 >/dev/null); code=$?
-[ $code -eq 1 ] || fail "bad number exits $code"
-[ "$out" = "RATING.TXT:3: Invalid numeric input." ] || fail "bad number says '$out'"
+# A fresh directory for each case.
+fresh() {
+  rm -rf "$work/case"
+  mkdir "$work/case"
+  cd "$work/case" || exit 1
+}
 
+# Compares a captured stream with what was expected, byte for byte.
+same() {  # what, expected text, file
+  if ! printf '%s' "$2" | cmp -s - "$3"; then
+    fail "$1: expected"
+    printf '%s' "$2" | sed 's/^/    | /'
+    echo "  got"
+    sed 's/^/    | /' "$3"
+  fi
+}
+
+# Runs the program with the arguments and checks the exit status and both
+# streams: check NAME STATUS STDOUT STDERR [ARG...]
+check() {
+  local name="$1" status="$2" out="$3" err="$4"
+  shift 4
+  run "$@" >"$work/out" 2>"$work/err"
+  local code=$?
+  [ "$code" -eq "$status" ] || fail "$name: exit status $code, not $status"
+  same "$name: stdout" "$out" "$work/out"
+  same "$name: stderr" "$err" "$work/err"
+}
+
+nl=$'\n'
+# Sets the variable to a printf format's text as lines: nothing, or each
+# line ended by LF.
+as_lines() {  # variable, format
+  if [ -n "$2" ]; then
+    # shellcheck disable=SC2059  # the text is a printf format
+    printf -v "$1" "$2\n"
+  else
+    printf -v "$1" ''
+  fi
+}
+wrote7="Wrote 7 players to RESULTAT.TXT.$nl"
+lf_hint="kvalmark-cli: RATING.TXT: its lines end in LF only, which this format does not read as \
+line ends; convert it with: unix2dos RATING.TXT (or: sed -i 's/\$/\\r/' RATING.TXT)$nl"
+
+# ---- the run: one case a line -------------------------------------------
+# name | rating file: its name and its bytes as a printf format ("-" none,
+# "example" the example) | arguments | exit status | stdout | stderr, both
+# as printf formats
+while IFS='|' read -r name file bytes args status out err; do
+  [ -z "$name" ] && continue
+  fresh
+  # shellcheck disable=SC2059  # the bytes are a printf format
+  case "$file" in
+    -) ;;
+    example) cp "$examples/RATING.TXT" RATING.TXT ;;
+    *) printf "$bytes" >"$file" ;;
+  esac
+  as_lines out "$out"
+  as_lines err "$err"
+  # shellcheck disable=SC2086  # the arguments split at blanks
+  check "$name" "$status" "$out" "$err" $args
+done <<'EOF'
+no rating file|-|||1||kvalmark-cli: RATING.TXT: File not found.
+an invalid opponent rating|RATING.TXT|P\r\n1500\r\n1 15x0\r\n#\r\n||1||RATING.TXT:3: Invalid numeric input.
+the name of a case variant|rating.txt|P\r\n1500\r\n1 15x0\r\n#\r\n||1||rating.txt:3: Invalid numeric input.
+the end inside a player|RATING.TXT|P\r\n1500\r\n1 1400\r\n||1||RATING.TXT:4: Read beyond end of file.
+a warning before the error|RATING.TXT|P\r\n1500\r\n1\r\n#\r\n||1||RATING.TXT:3: warning: game line without an opponent rating; the first word of line 4 was read as the opponent's rating\nRATING.TXT:4: Invalid numeric input.
+every other warning|RATING.TXT|\357\273\277P\r\n1500\r\n1\r\n1400\r\n# Q\r\n1600\r\n#\r\n\032junk||0|Wrote 2 players to RESULTAT.TXT.|RATING.TXT:1: warning: a byte-order mark (EF BB BF) became part of the first name\nRATING.TXT:3: warning: game line without an opponent rating; the first word of line 4 was read as the opponent's rating\nRATING.TXT:5: warning: text after "#" on this line became the next player's name\nRATING.TXT:8: warning: data after the Ctrl-Z on this line was ignored
+-q keeps the warnings back|RATING.TXT|\357\273\277P\r\n1500\r\n# Q\r\n1600\r\n#\r\n|-q|0|Wrote 2 players to RESULTAT.TXT.|
+--quiet keeps them back, not the error|RATING.TXT|P\r\n1500\r\n1\r\n#\r\n|--quiet|1||RATING.TXT:4: Invalid numeric input.
+-- ends the options|example||--|0|Wrote 7 players to RESULTAT.TXT.|
+an option after -- is an operand|example||-- --help|2||kvalmark-cli: extra operand '--help'\nTry 'kvalmark-cli --help' for more information.
+an operand|example||RATING.TXT|2||kvalmark-cli: extra operand 'RATING.TXT'\nTry 'kvalmark-cli --help' for more information.
+an unknown long option|example||--frob|2||kvalmark-cli: unrecognized option '--frob'\nTry 'kvalmark-cli --help' for more information.
+an unknown short option|example||-qz|2||kvalmark-cli: invalid option -- 'z'\nTry 'kvalmark-cli --help' for more information.
+an argument to an option without one|example||--quiet=yes|2||kvalmark-cli: option '--quiet' doesn't allow an argument\nTry 'kvalmark-cli --help' for more information.
+an ambiguous option|example||--=yes|2||kvalmark-cli: option '--=yes' is ambiguous; possibilities: '--quiet' '--help' '--version'\nTry 'kvalmark-cli --help' for more information.
+EOF
+# Cases whose expected text holds a "|" or a backslash of its own.
+fresh
+printf 'A\n1500\n1 1400\n#\n' >RATING.TXT
+check "lines ending in LF only" 1 "" "RATING.TXT:1: Read beyond end of file.$nl$lf_hint"
+check "the LF hint with -q" 1 "" "RATING.TXT:1: Read beyond end of file.$nl$lf_hint" -q
+printf 'A\r\n1500\r\n1 1400\r\n' >RATING.TXT
+check "no LF hint for CR LF lines" 1 "" "RATING.TXT:4: Read beyond end of file.$nl"
+
+# ---- the files on the disk ----------------------------------------------
+fresh
 cp "$examples/RATING.TXT" RATING.TXT
-out=$("$cli"); code=$?
-[ $code -eq 0 ] || fail "example exits $code"
-[ "$out" = "Wrote 7 players to RESULTAT.TXT." ] || fail "example says '$out'"
-cmp RESULTAT.TXT "$expected" || fail "example result differs"
+check "the example" 0 "$wrote7" ""
+cmp -s RESULTAT.TXT "$expected" || fail "the example's result differs"
 
-[ "$("$cli" --version)" = "Kvalmark 1.1e" ] || fail "--version"
-"$cli" --help | grep -q "RATING.TXT" || fail "--help"
-"$cli" --bogus >/dev/null 2>&1; [ $? -eq 2 ] || fail "unknown argument"
+fresh
+cp "$examples/RATING.TXT" RATING.TXT
+echo "old" >RESULTAT.TXT
+chmod 444 RESULTAT.TXT
+check "a read-only result file" 1 "" "kvalmark-cli: RESULTAT.TXT: File access denied.$nl"
+[ "$(cat RESULTAT.TXT)" = "old" ] || fail "the read-only result file was changed"
+
+if on_unix; then
+fresh
+cp "$examples/RATING.TXT" RATING.TXT
+ln -s /dev/full RESULTAT.TXT
+check "the system's words after a code without its own" 1 "" \
+  "kvalmark-cli: RESULTAT.TXT: I/O error 112 (No space left on device).$nl"
+fi
+
+fresh
+awk 'BEGIN { for (i = 0; i <= 100000; i++) printf "p%d\r\n1000\r\n#\r\n", i }' >RATING.TXT
+check "players beyond the capacity" 0 "Wrote 100000 players to RESULTAT.TXT.$nl" \
+  "RATING.TXT:300001: warning: this player and the rest of the file were ignored: at most 100000 players are read$nl"
+
+# ---- help and version ----------------------------------------------------
+fresh
+version="kvalmark-cli (Kvalmark) $release
+Copyright (c) 2026 The Kvalmark developers
+License MIT: <https://opensource.org/licenses/MIT>.
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law.$nl"
+check "--version" 0 "$version" "" --version
+check "-V" 0 "$version" "" -V
+check "--version before --help" 0 "$version" "" --version --help
+
+run --help >"$work/help" 2>"$work/err"
+code=$?
+[ $code -eq 0 ] || fail "--help exits $code"
+[ -s "$work/err" ] && fail "--help writes to stderr"
+[ "$(head -n 1 "$work/help")" = "Usage: kvalmark-cli [OPTION]..." ] || fail "--help's first line"
+grep -q "RATING.TXT" "$work/help" || fail "--help does not name RATING.TXT"
+for option in -q --quiet -h --help -V --version; do
+  grep -q -- " $option\b" "$work/help" || fail "--help does not show $option"
+done
+[ "$(tail -n 1 "$work/help")" = "Report faults on the Kvalmark home page: <https://kvalmark.example.org/>" ] ||
+  fail "--help does not end with where to report faults"
+help=$(cat "$work/help")$nl
+# Help wins wherever it stands, before a later --version, behind an unknown
+# option or an operand.
+check "-h" 0 "$help" "" -h
+check "--help before --version" 0 "$help" "" --help --version
+check "--help behind -q" 0 "$help" "" -q --help
+check "--help behind an unknown option" 0 "$help" "" --frob --help
+check "--help behind an operand" 0 "$help" "" RATING.TXT --help
+
+if on_unix; then
+# ---- output that does not arrive -----------------------------------------
+full="kvalmark-cli: write error: No space left on device$nl"
+fresh
+cp "$examples/RATING.TXT" RATING.TXT
+run >/dev/full 2>"$work/err"
+code=$?
+[ $code -eq 1 ] || fail "a run into a full stdout exits $code"
+same "a run into a full stdout" "$full" "$work/err"
+run --help >/dev/full 2>"$work/err"
+code=$?
+[ $code -eq 1 ] || fail "--help into a full stdout exits $code"
+same "--help into a full stdout" "$full" "$work/err"
+run --version >&- 2>"$work/err"
+code=$?
+[ $code -eq 1 ] || fail "--version into a closed stdout exits $code"
+same "--version into a closed stdout" "kvalmark-cli: write error: Bad file descriptor$nl" "$work/err"
+# stderr itself: the warning lost, the run done, the status 1.
+printf '\357\273\277P\r\n1500\r\n#\r\n' >RATING.TXT
+run >"$work/out" 2>/dev/full
+code=$?
+[ $code -eq 1 ] || fail "a warning into a full stderr exits $code"
+same "a warning into a full stderr: stdout" "Wrote 1 player to RESULTAT.TXT.$nl" "$work/out"
+run -q >/dev/null 2>/dev/full || fail "with -q nothing goes to the full stderr"
+
+# ---- signals that would end the program ----------------------------------
+fresh
+cp "$examples/RATING.TXT" RATING.TXT
+# The reader is gone before the summary line is written.
+{ sleep 0.3; run; echo $? >"$work/status"; } 2>"$work/err" | true
+same "a run into a pipe without reader" "kvalmark-cli: write error: Broken pipe$nl" "$work/err"
+[ "$(cat "$work/status")" -eq 1 ] || fail "a run into a pipe without reader exits $(cat "$work/status")"
+awk 'BEGIN { for (i = 0; i < 50; i++) printf "player %d\r\n1500\r\n#\r\n", i }' >RATING.TXT
+(ulimit -f 1 && run >/dev/null 2>"$work/err")
+code=$?
+[ $code -eq 1 ] || fail "a result over the file-size limit exits $code"
+# The limit falls on a block boundary: the next block is refused outright.
+same "a result over the file-size limit" "kvalmark-cli: RESULTAT.TXT: I/O error 223 (File too large).$nl" "$work/err"
+[ "$(wc -c <RESULTAT.TXT)" -eq 1024 ] || fail "over the file-size limit the result is not the blocks that fit"
+fi
+
+[ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
 echo "cli ok"

@@ -44,6 +44,14 @@ struct fault_case {
 
 void PrintTo(const fault_case& c, std::ostream* os) { *os << c.step; }
 
+// The file a failing call belongs to: the rating file is opened, read and
+// closed first.
+std::string failing_file(const testing::faulty_fileops::fault& fault) {
+  const bool rating = fault.kind == file_call::open_read || fault.kind == file_call::read ||
+                      (fault.kind == file_call::close && fault.nth == 1);
+  return rating ? "RATING.TXT" : "RESULTAT.TXT";
+}
+
 class FaultTest : public ::testing::TestWithParam<fault_case> {
  protected:
   testing::working_directory dir_;
@@ -66,6 +74,7 @@ TEST_P(FaultTest, EveryFailingStepIsReportedAndLeavesTheFilesAsTheyShould) {
     EXPECT_EQ(error.code(), c.code);
     EXPECT_EQ(std::string(error.what()), c.message);
     EXPECT_EQ(error.line(), c.line);
+    EXPECT_EQ(error.file(), failing_file(c.fault));
   }
   EXPECT_EQ(ops.open_files(), 0u) << "a file is still held";
 

@@ -3,6 +3,7 @@
 # AppStream metainfo must be what a desktop expects.
 set -u
 build="$1"
+version="$2"
 fail() { echo "FAIL: $*"; exit 1; }
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -11,8 +12,17 @@ DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null || fail "cmak
 expected="usr/bin/kvalmark
 usr/bin/kvalmark-cli
 usr/share/applications/org.example.Kvalmark.desktop
+usr/share/doc/kvalmark/Help.txt
+usr/share/doc/kvalmark/RATING.TXT
+usr/share/doc/kvalmark/README.md
+usr/share/doc/kvalmark/changelog.gz
+usr/share/doc/kvalmark/copyright
 usr/share/icons/hicolor/128x128/apps/org.example.Kvalmark.png
+usr/share/icons/hicolor/16x16/apps/org.example.Kvalmark.png
+usr/share/icons/hicolor/256x256/apps/org.example.Kvalmark.png
 usr/share/icons/hicolor/32x32/apps/org.example.Kvalmark.png
+usr/share/icons/hicolor/48x48/apps/org.example.Kvalmark.png
+usr/share/icons/hicolor/64x64/apps/org.example.Kvalmark.png
 usr/share/man/man1/kvalmark-cli.1.gz
 usr/share/man/man1/kvalmark.1.gz
 usr/share/metainfo/org.example.Kvalmark.metainfo.xml"
@@ -23,8 +33,10 @@ $actual"
 desktop-file-validate "$stage/usr/share/applications/org.example.Kvalmark.desktop" || fail "desktop entry"
 appstreamcli validate --no-net --pedantic "$stage/usr/share/metainfo/org.example.Kvalmark.metainfo.xml" \
   || fail "metainfo"
-file "$stage/usr/share/icons/hicolor/32x32/apps/org.example.Kvalmark.png" | grep -q "32 x 32" || fail "icon 32"
-file "$stage/usr/share/icons/hicolor/128x128/apps/org.example.Kvalmark.png" | grep -q "128 x 128" || fail "icon 128"
+for size in 16 32 48 64 128 256; do
+  file "$stage/usr/share/icons/hicolor/${size}x${size}/apps/org.example.Kvalmark.png" \
+    | grep -q "$size x $size" || fail "icon $size"
+done
 zcat "$stage/usr/share/man/man1/kvalmark-cli.1.gz" | grep -q "RESULTAT.TXT" || fail "man page"
-[ "$("$stage/usr/bin/kvalmark-cli" --version)" = "Kvalmark 1.1e" ] || fail "installed cli"
+[ "$("$stage/usr/bin/kvalmark-cli" --version | head -n 1)" = "kvalmark-cli (Kvalmark) $version" ] || fail "installed cli"
 echo "install ok"

@@ -6,6 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 fail() { echo "FAIL: $*"; apt-get remove -y kvalmark >/dev/null 2>&1; exit 1; }
 deb=$(ls "$build"/kvalmark_*_*.deb | head -1)
 [ -f "$deb" ] || fail "no package in $build"
+version=$(dpkg-deb -f "$deb" Version)
 
 deps=$(dpkg-deb -f "$deb" Depends)
 for d in libqt6widgets6 fonts-liberation fonts-goudybookletter; do
@@ -13,18 +14,37 @@ for d in libqt6widgets6 fonts-liberation fonts-goudybookletter; do
 done
 
 DEBIAN_FRONTEND=noninteractive apt-get install -y "$(realpath "$deb")" >/dev/null || fail "apt-get install"
-for f in /usr/bin/kvalmark /usr/bin/kvalmark-cli /usr/share/applications/org.example.Kvalmark.desktop \
-         /usr/share/icons/hicolor/32x32/apps/org.example.Kvalmark.png; do
+doc=/usr/share/doc/kvalmark
+desktop=/usr/share/applications/org.example.Kvalmark.desktop
+for f in /usr/games/kvalmark /usr/games/kvalmark-cli $desktop \
+         /usr/share/icons/hicolor/32x32/apps/org.example.Kvalmark.png \
+         $doc/copyright $doc/changelog.gz $doc/README.md $doc/RATING.TXT $doc/Help.txt; do
   [ -e "$f" ] || fail "missing $f"
 done
-man -w kvalmark-cli >/dev/null || fail "man kvalmark-cli"
+cmp $doc/RATING.TXT "$root/examples/RATING.TXT" || fail "example in $doc"
+cmp $doc/Help.txt "$root/doc/Help.txt" || fail "Help.txt in $doc"
+[ "$(zcat $doc/changelog.gz | head -1)" = "kvalmark ($version) unstable; urgency=medium" ] \
+  || fail "changelog does not begin with $version"
+exec_line=$(grep '^Exec=' $desktop)
+[ -x "${exec_line#Exec=}" ] || fail "desktop entry runs '${exec_line#Exec=}'"
+
+for page in kvalmark kvalmark-cli; do
+  man_file=$(man -w "$page") || fail "man $page"
+  [ "$man_file" = "/usr/share/man/man6/$page.6.gz" ] || fail "man $page is $man_file"
+  # The page names the guide where the package put it, and renders cleanly.
+  zcat "$man_file" | grep -qF "$doc/Help.txt" || fail "man $page does not name $doc/Help.txt"
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -l "$man_file" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man $page: $warnings"
+done
+
 work=$(mktemp -d)
 cp "$root/examples/RATING.TXT" "$work/"
-(cd "$work" && kvalmark-cli) >/dev/null || fail "installed kvalmark-cli"
+(cd "$work" && /usr/games/kvalmark-cli) >/dev/null || fail "installed kvalmark-cli"
 cmp "$work/RESULTAT.TXT" "$root/tests/data/example-RESULTAT.TXT" || fail "installed result"
 rm -rf "$work"
 
 DEBIAN_FRONTEND=noninteractive apt-get remove -y kvalmark >/dev/null || fail "apt-get remove"
-[ ! -e /usr/bin/kvalmark-cli ] || fail "kvalmark-cli left behind"
-[ ! -e /usr/share/applications/org.example.Kvalmark.desktop ] || fail "desktop entry left behind"
+for f in /usr/games/kvalmark-cli $desktop $doc /usr/share/man/man6/kvalmark.6.gz; do
+  [ ! -e "$f" ] || fail "$f left behind"
+done
 echo "package ok"

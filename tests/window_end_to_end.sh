@@ -1,10 +1,14 @@
 #!/bin/bash
-# The real window program under Xvfb: Tab then Enter writes the result, byte
-# for byte as the command-line twin does, and ends the process with 0.
+# The real window program on an X desktop at 144 ppi: its window carries the
+# class its desktop entry names, and Tab then Enter writes the result, byte for
+# byte as the command-line twin does, and ends the process with 0.
 set -u
-gui="$1"; cli="$2"; examples="$3"
+gui="$1"; cli="$2"; examples="$3"; title="$4"
+here=$(cd "$(dirname "$0")" && pwd)
 fail() { echo "FAIL: $*"; exit 1; }
-command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || { echo "needs xvfb-run and xdotool"; exit 1; }
+command -v xdotool >/dev/null && command -v xprop >/dev/null || { echo "needs xdotool and xprop"; exit 1; }
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$here/../packaging/org.example.Kvalmark.desktop.in")
+[ -n "$wm_class" ] || fail "desktop entry without StartupWMClass"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -16,13 +20,16 @@ cp "$examples/RATING.TXT" "$work/cli/"
 # Inside the X server: start the program, press Tab and Enter in its window
 # once it is mapped, and wait for the program to end.
 cat > "$work/inner.sh" <<'INNER'
-gui="$1"
-QT_QPA_PLATFORM=xcb "$gui" & pid=$!
+gui="$1"; wm_class="$2"; title="$3"
+"$gui" & pid=$!
 for _ in $(seq 50); do
-  id=$(xdotool search --name "Kvalmark 1.1e" 2>/dev/null | head -1)
+  id=$(xdotool search --name "$title" 2>/dev/null | head -1)
   [ -n "$id" ] && break
   sleep 0.2
 done
+# A dock pairs the window with its launcher by its class, WM_CLASS's second part.
+class=$(xprop -id "$id" WM_CLASS 2>/dev/null | sed -n 's/^WM_CLASS(STRING) = ".*", "\(.*\)"$/\1/p')
+[ "$class" = "$wm_class" ] || { kill $pid; exit 98; }
 # Again if the keys got lost on a busy machine: Tab only cycles back to the
 # button, the one control that takes the focus.
 for _ in 1 2 3; do
@@ -36,8 +43,9 @@ wait $pid
 INNER
 
 cd "$work/gui"
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inner.sh" "$gui" 2>/dev/null
+bash "$here/ui/desktop.sh" 144 bash "$work/inner.sh" "$gui" "$wm_class" "$title" 2>/dev/null
 code=$?
+[ $code -ne 98 ] || fail "no window of class $wm_class"
 [ $code -eq 0 ] || fail "window program exits $code"
 cmp "$work/gui/RESULTAT.TXT" "$work/cli/RESULTAT.TXT" || fail "result differs from kvalmark-cli"
 echo "window end to end ok"

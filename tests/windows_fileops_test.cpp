@@ -260,12 +260,16 @@ TEST_F(WindowsFileopsTest, FailedRunReleasesBothFiles) {
   }
 }
 
-// The system matches names ignoring case; an existing result file keeps the
-// case of its name.
+// The system matches names ignoring case; the run names the files as the
+// directory spells them, and an existing result file keeps its spelling.
 TEST_F(WindowsFileopsTest, FileNamesMatchIgnoringCase) {
+  EXPECT_EQ(ops_.resolve_name("RATING.TXT"), "RATING.TXT");  // nothing there
   write_file("rating.txt", one_player);
   write_file("Resultat.txt", "old");
-  EXPECT_EQ(calculate().result_file, "RESULTAT.TXT");
+  EXPECT_EQ(ops_.resolve_name("RATING.TXT"), "rating.txt");
+  const auto summary = calculate();
+  EXPECT_EQ(summary.rating_file, "rating.txt");
+  EXPECT_EQ(summary.result_file, "Resultat.txt");
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     names.push_back(entry.path().filename().string());

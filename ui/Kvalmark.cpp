@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Unit1.hpp"
@@ -59,14 +60,19 @@ TSDIAppForm::TSDIAppForm(const dialogs& dialogs)
   ExitBtn->setIcon(exit_door_icon());
   set_hint(ExitBtn, QStringLiteral("Exit|"));
   align_to_top(SpeedPanel);
-  scale_controls(this, layout_scale(this));
+  const double factor = layout_scale(this);
+  scale_layout(this, factor);
 
   // The window's own place and outer size stay as stored, in screen pixels;
-  // the client area below the menu bar is 475 by 334.
+  // the client area below the menu bar is 475 by 334. Above 120 pixels per
+  // inch that would cut off the window's own controls, so there the client
+  // area grows to hold the scaled layout.
   const double ratio = device_pixel_ratio(this);
   auto on_screen = [ratio](int stored) { return static_cast<int>(std::lround(stored / ratio)); };
+  auto laid_out = [factor](int stored) { return static_cast<int>(std::lround(stored * factor)); };
+  auto client = [&](int stored) { return std::max(on_screen(stored), laid_out(stored)); };
   move(on_screen(271), on_screen(258));
-  resize(on_screen(475), on_screen(334) + MainMenu->sizeHint().height());
+  resize(client(475), client(334) + MainMenu->sizeHint().height());
   bind_events();
 }
 

@@ -4,7 +4,8 @@
 
 namespace kvalmark::ui {
 
-TAboutBox1::TAboutBox1() : layout_(std::make_unique<Ui::TAboutBox1>()) {
+TAboutBox1::TAboutBox1(QWidget* main_window)
+    : modal_dialog(main_window), layout_(std::make_unique<Ui::TAboutBox1>()) {
   layout_->setupUi(this);
   Panel1 = layout_->Panel1;
   OKButton = layout_->OKButton;

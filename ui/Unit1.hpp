@@ -20,7 +20,7 @@ class TAboutBox1 : public modal_dialog {
   Q_OBJECT
 
  public:
-  TAboutBox1();
+  explicit TAboutBox1(QWidget* main_window = nullptr);
   ~TAboutBox1() override;
 
   QFrame* Panel1;

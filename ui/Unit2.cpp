@@ -4,7 +4,8 @@
 
 namespace kvalmark::ui {
 
-TAboutBox2::TAboutBox2() : layout_(std::make_unique<Ui::TAboutBox2>()) {
+TAboutBox2::TAboutBox2(QWidget* main_window)
+    : modal_dialog(main_window), layout_(std::make_unique<Ui::TAboutBox2>()) {
   layout_->setupUi(this);
   OKButton = layout_->OKButton;
   info1 = layout_->info1;

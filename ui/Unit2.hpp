@@ -20,7 +20,7 @@ class TAboutBox2 : public modal_dialog {
   Q_OBJECT
 
  public:
-  TAboutBox2();
+  explicit TAboutBox2(QWidget* main_window = nullptr);
   ~TAboutBox2() override;
 
   QPushButton* OKButton;

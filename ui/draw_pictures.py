@@ -53,9 +53,9 @@ def scaled(pixels, factor):
 
 # ---- program icon -----------------------------------------------------------
 
-def icon():
-    """A raised light-grey frame around a sunken field of diagonal stripes."""
-    n = 32
+def icon(n=32):
+    """A raised light-grey frame around a sunken field of diagonal stripes,
+    n pixels square, in the proportions of the 32-pixel design."""
     img = [[SILVER] * n for _ in range(n)]
     for y in range(n):
         for x in range(n):
@@ -65,7 +65,9 @@ def icon():
                 img[y][x] = WHITE if x < n - 2 and y < n - 2 else GREY
             elif x == n - 2 or y == n - 2:
                 img[y][x] = GREY
-    lo, hi = 6, n - 7  # the sunken field, edges included
+    lo = n * 6 // 32  # the sunken field, edges included
+    hi = n - 1 - lo
+    stripe = max(2, n * 3 // 32)  # two pixels at least, to read as stripes
     for y in range(lo, hi + 1):
         for x in range(lo, hi + 1):
             if x == lo or y == lo:
@@ -76,7 +78,7 @@ def icon():
                 img[y][x] = BLACK
             else:
                 # stripes along the diagonal from upper left to lower right
-                img[y][x] = (PURPLE, MAGENTA, BLACK)[((x - y) // 3) % 3]
+                img[y][x] = (PURPLE, MAGENTA, BLACK)[((x - y) // stripe) % 3]
     return img
 
 
@@ -188,9 +190,15 @@ def logo():
 
 
 def main():
+    # 16 and 48 drawn at their own size, so that the outlines stay one pixel
+    # wide; the larger ones are the 32-pixel picture enlarged pixel for pixel.
     base = icon()
     write_png(os.path.join(HERE, "kvalmark-icon.png"), base, STANDARD)
-    write_png(os.path.join(HERE, "kvalmark-icon-128.png"), scaled(base, 4), STANDARD)
+    write_png(os.path.join(HERE, "kvalmark-icon-16.png"), icon(16), STANDARD)
+    write_png(os.path.join(HERE, "kvalmark-icon-48.png"), icon(48), STANDARD)
+    for factor in (2, 4, 8):
+        write_png(os.path.join(HERE, "kvalmark-icon-%d.png" % (32 * factor)), scaled(base, factor),
+                  STANDARD)
     write_png(os.path.join(HERE, "exit-door.png"), exit_door(), STANDARD)
     write_png(os.path.join(HERE, "logo.png"), logo(), LOGO_PALETTE)
 

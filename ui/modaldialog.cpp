@@ -13,15 +13,15 @@
 
 namespace kvalmark::ui {
 
-modal_dialog::modal_dialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+modal_dialog::modal_dialog(QWidget* main_window)
+    : QDialog(main_window, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
   setModal(true);
 }
 
 void modal_dialog::fix_client_size(int width, int height) {
   const double factor = layout_scale(this);
-  scale_controls(this, factor);
+  scale_layout(this, factor);
   setFixedSize(static_cast<int>(std::lround(width * factor)),
                static_cast<int>(std::lround(height * factor)));
 }
@@ -29,16 +29,28 @@ void modal_dialog::fix_client_size(int width, int height) {
 void modal_dialog::centre_on_screen() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
-  const QSize outer = frameGeometry().size();
+  centred_size_ = frameGeometry().size();
   const QRect area = screen->geometry();
-  move(std::max(0, (area.width() - outer.width()) / 2),
-       std::max(0, (area.height() - outer.height()) / 2));
+  move(std::max(0, (area.width() - centred_size_.width()) / 2),
+       std::max(0, (area.height() - centred_size_.height()) / 2));
+}
+
+bool modal_dialog::event(QEvent* event) {
+  // An X window manager frames the dialog only once it is mapped, so the
+  // first centring knew its client size alone: once it is active, and framed,
+  // centre it again by its outer size.
+  if (event->type() == QEvent::WindowActivate && centring_) {
+    centring_ = false;
+    if (frameGeometry().size() != centred_size_) centre_on_screen();
+  }
+  return QDialog::event(event);
 }
 
 int modal_dialog::exec() {
   if (!placed_) {
     placed_ = true;
-    winId();  // a native window first, so that the frame's size is known
+    centring_ = true;
+    winId();  // a native window first: some platforms know its frame from then on
     centre_on_screen();
   }
   if (auto* ok = findChild<QPushButton*>(QStringLiteral("OKButton"))) ok->setFocus();

@@ -13,18 +13,23 @@ class modal_dialog : public QDialog {
  public:
   static constexpr int closed_by_frame = 2;
 
-  explicit modal_dialog(QWidget* parent = nullptr);
+  // `main_window` becomes the transient parent, which a window manager keeps
+  // below the dialog.
+  explicit modal_dialog(QWidget* main_window = nullptr);
   int exec() override;
 
  protected:
   // Fixes the client size from the stored layout and scales it to the screen.
   void fix_client_size(int width, int height);
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void reject() override;
 
  private:
   void centre_on_screen();
   bool placed_ = false;
+  bool centring_ = false;  // from the first showing until it is active
+  QSize centred_size_;     // the outer size it was centred by
 };
 
 }  // namespace kvalmark::ui

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 // The pictures live in a static library, so its resources are registered by hand.
@@ -41,6 +42,7 @@ void initialise_application(QApplication& app) {
   register_pictures();
   app.setApplicationName(application_title());
   app.setWindowIcon(QIcon(QStringLiteral(":/ui/kvalmark-icon.png")));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(desktop_file_name));
   install_font_substitutes();
 }
 
@@ -103,30 +105,56 @@ double layout_scale(const QWidget* window) {
   return screen == nullptr ? 1.0 : screen->logicalDotsPerInch() / layout_dpi;
 }
 
-void scale_controls(QWidget* window, double factor) {
-  if (std::abs(factor - 1.0) < 1e-6) return;
+int font_pixel_height(int stored_height, double factor) {
+  // The margin keeps a product such as 15 * 0.8 from falling just below 12.
+  return std::max(1, static_cast<int>(std::floor(stored_height * factor + 1e-6)));
+}
+
+namespace {
+
+void scale_font(QWidget* widget, double factor) {
+  bool stored = false;
+  const int height = widget->property("fontHeight").toInt(&stored);
+  if (!stored) return;
+  QFont font = widget->font();
+  font.setPixelSize(font_pixel_height(height, factor));
+  widget->setFont(font);
+}
+
+void scale_geometry(QWidget* control, double factor) {
+  const QRect r = control->geometry();
+  control->setGeometry(scaled(r.x(), factor), scaled(r.y(), factor), scaled(r.width(), factor),
+                       scaled(r.height(), factor));
+  if (auto* label = qobject_cast<QLabel*>(control); label && !label->pixmap().isNull()) {
+    // Resized through its pixel ratio, so that where the screen's own
+    // scaling makes up the factor the picture is drawn pixel for pixel.
+    QPixmap picture = label->pixmap();
+    picture.setDevicePixelRatio(picture.devicePixelRatio() / factor);
+    label->setPixmap(picture);
+  }
+  if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    button->setIconSize(button->iconSize() * factor);
+  }
+}
+
+// A label that sizes itself to its text must not lose the text's end to
+// rounding; word-wrapped and fixed boxes keep their size.
+void fit_to_text(QLabel* label) {
+  if (label->property("autoSize").toBool() && label->width() < label->sizeHint().width()) {
+    label->resize(label->sizeHint().width(), label->height());
+  }
+}
+
+}  // namespace
+
+void scale_layout(QWidget* window, double factor) {
+  const bool same_size = std::abs(factor - 1.0) < 1e-6;
+  scale_font(window, factor);
   for (QWidget* control : window->findChildren<QWidget*>()) {
-    if (control->isWindow()) continue;
-    const QRect r = control->geometry();
-    control->setGeometry(scaled(r.x(), factor), scaled(r.y(), factor), scaled(r.width(), factor),
-                         scaled(r.height(), factor));
-    if (auto* label = qobject_cast<QLabel*>(control)) {
-      if (!label->pixmap().isNull()) {
-        // Resized through its pixel ratio, so that where the screen's own
-        // scaling makes up the factor the picture is drawn pixel for pixel.
-        QPixmap picture = label->pixmap();
-        picture.setDevicePixelRatio(picture.devicePixelRatio() / factor);
-        label->setPixmap(picture);
-      }
-      // A label that sizes itself to its text must not lose the text's end to
-      // rounding; word-wrapped and fixed boxes keep their size.
-      if (label->property("autoSize").toBool() && label->width() < label->sizeHint().width()) {
-        label->resize(label->sizeHint().width(), label->height());
-      }
-    }
-    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-      button->setIconSize(button->iconSize() * factor);
-    }
+    if (control->window() != window) continue;  // a dialog it owns scales itself
+    scale_font(control, factor);
+    if (!same_size) scale_geometry(control, factor);
+    if (auto* label = qobject_cast<QLabel*>(control)) fit_to_text(label);
   }
 }
 

@@ -23,7 +23,11 @@ QString application_title(const QString& program_file);
 // The title of this process, from its program file.
 QString application_title();
 
-// Sets up what every window relies on: title, icon and font substitutes.
+// The desktop entry's id, which pairs the windows with their launcher.
+inline constexpr const char* desktop_file_name = "org.example.Kvalmark";
+
+// Sets up what every window relies on: title, icon, desktop entry and font
+// substitutes.
 void initialise_application(QApplication& app);
 
 // Maps the layouts' font families onto Debian's fonts.
@@ -57,8 +61,14 @@ double layout_scale(const QWidget* window);
 // Screen pixels per Qt pixel, for what must keep its size on the screen itself.
 double device_pixel_ratio(const QWidget* window);
 
+// A font's stored character height, in pixels at 120 pixels per inch, in
+// whole logical pixels at `factor`: rounded down, since Qt resolves fonts to
+// whole pixels and a font rounded up would need more room than its box has.
+int font_pixel_height(int stored_height, double factor);
+
 // Scales the positions and sizes of every control inside `window` by
-// `factor`; fonts are stored in points and follow the resolution by themselves.
-void scale_controls(QWidget* window, double factor);
+// `factor`, and gives the window and each control that stores a character
+// height (the property "fontHeight") its font at that scale.
+void scale_layout(QWidget* window, double factor);
 
 }  // namespace kvalmark::ui

@@ -94,12 +94,38 @@ void check_line(std::string_view line, const kvalmark::playertype& player) {
   require(name.find('\r') == std::string::npos);
 }
 
+// Warnings come in the order of the file, each on a line the run reached.
+class warning_order final : public kvalmark::run_listener {
+ public:
+  void warning(const kvalmark::run_warning& warning) override {
+    require(warning.line >= std::max<std::int64_t>(1, last));
+    if (warning.what == kvalmark::run_warning::kind::game_without_rating) {
+      require(warning.source_line > warning.line);
+      last = warning.source_line;
+    } else {
+      require(warning.source_line == 0);
+      last = warning.line;
+    }
+  }
+  std::int64_t last = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  memory_fileops ops({reinterpret_cast<const char*>(data), size});
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  memory_fileops ops(input);
+  kvalmark::run_summary summary;
+  warning_order warnings;
+  // The first line read always reaches the first CR, so the reader's answer
+  // is the data's, up to its first Ctrl-Z.
+  const std::string_view content = input.substr(0, input.find('\x1A'));
+  const bool lf_only =
+      content.find('\n') != std::string_view::npos && content.find('\r') == std::string_view::npos;
   try {
-    const auto summary = kvalmark::calculate(ops);
+    kvalmark::calculate(summary, &warnings, ops);
+    require(!summary.lf_line_ends_only);  // such a file never succeeds
+    require(!lf_only);
     const std::string& out = ops.result;
     require(out.compare(0, header.size(), header) == 0);
     std::size_t at = header.size();
@@ -116,7 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(error.code() == kvalmark::iocode::read_beyond_end ||
             error.code() == kvalmark::iocode::invalid_numeric_input);
     require(error.line() >= 1);
+    require(error.line() >= warnings.last);
     require(ops.result.empty());  // every such failure comes before the player lines
+    require(summary.lf_line_ends_only == lf_only);
   }
   return 0;
 }

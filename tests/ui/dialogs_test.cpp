@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -16,26 +17,40 @@
 #include "modaldialog.hpp"
 #include "test_support.hpp"
 #include "ui_test_support.hpp"
+#include "version.hpp"
 #include "windowlib.hpp"
 
 using namespace kvalmark::ui;
-using kvalmark::testing::on_next_modal;
+using namespace kvalmark::testing;
 
 class DialogsTest : public QObject {
   Q_OBJECT
 
  private:
   std::optional<kvalmark::testing::program_windows> w_;
+  kvalmark::testing::screen_scale scale_;
 
   QList<modal_dialog*> both() { return {w_->help.get(), w_->about.get()}; }
 
-  // Shows `dialog` modally, does `close_it` to it from inside, answers the result.
+  // Shows `dialog` modally, does `close_it` to it from inside once it is the
+  // active window (keys reach it only then), answers the result. A dialog
+  // that `close_it` failed to close is closed by force, with result 0.
   int exec_and(modal_dialog* dialog, std::function<void(modal_dialog*)> close_it) {
-    on_next_modal([dialog, close_it](QWidget* modal) {
-      QCOMPARE(modal, dialog);
+    bool shown = false, active = false;
+    on_next_modal([&, dialog, close_it](QWidget* modal) {
+      shown = modal == dialog;
+      active = wait_until_active(dialog);
       close_it(dialog);
+      QTimer::singleShot(2000, dialog, [dialog] {
+        if (dialog->isVisible()) dialog->done(0);
+      });
     });
-    return dialog->exec();
+    const int result = dialog->exec();
+    [&] {
+      QVERIFY(shown);
+      QVERIFY(active);
+    }();
+    return result;
   }
 
   static QPushButton* ok_of(modal_dialog* dialog) {
@@ -47,7 +62,7 @@ class DialogsTest : public QObject {
 
   void init() {
     w_.emplace();
-    QVERIFY(QTest::qWaitForWindowActive(w_->form.get()));
+    QVERIFY(wait_until_active(w_->form.get()));
   }
 
   void cleanup() { w_.reset(); }
@@ -154,10 +169,10 @@ class DialogsTest : public QObject {
 
   void helpTextsWrapInsideTheirBoxes() {
     QCOMPARE(w_->help->windowTitle(), QStringLiteral("Help"));
-    QCOMPARE(w_->help->size(), QSize(459, 404));
-    QCOMPARE(w_->help->Panel1->geometry(), QRect(16, 27, 425, 302));
+    QCOMPARE(w_->help->size(), QSize(scale_.laid_out(459), scale_.laid_out(404)));
+    QCOMPARE(w_->help->Panel1->geometry(), scale_.laid_out(QRect(16, 27, 425, 302)));
     QCOMPARE(w_->help->Panel1->frameShadow(), QFrame::Sunken);
-    QCOMPARE(w_->help->OKButton->geometry(), QRect(172, 347, 92, 30));
+    QCOMPARE(w_->help->OKButton->geometry(), scale_.laid_out(QRect(172, 347, 92, 30)));
     QVERIFY(w_->help->OKButton->isDefault());
     const QString text1 = QStringLiteral(
         "The file \"Rating.txt\" begins with a player's name on the first line. On the next line "
@@ -177,32 +192,85 @@ class DialogsTest : public QObject {
                    {w_->help->label2, {8, 88, 409, 81}},
                    {w_->help->Label3, {8, 168, 409, 105}}};
     for (const auto& w : wrapped) {
-      QCOMPARE(w.label->geometry(), w.box);
+      QCOMPARE(w.label->geometry(), scale_.laid_out(w.box));
       QVERIFY(w.label->wordWrap());
       QCOMPARE(w.label->font().family(), QStringLiteral("Courier New"));
-      const QRect needed =
-          QFontMetrics(w.label->font())
-              .boundingRect(QRect(0, 0, w.box.width(), 10000), Qt::TextWordWrap, w.label->text());
-      QVERIFY2(needed.height() <= w.box.height(), qPrintable(w.label->objectName()));
-      QVERIFY2(needed.width() <= w.box.width(), qPrintable(w.label->objectName()));
-      QVERIFY(needed.height() > QFontMetrics(w.label->font()).lineSpacing() * 2);  // truly wrapped
+      QCOMPARE(QFontInfo(w.label->font()).pixelSize(), scale_.font_pixels(13));
+      const int needed = w.label->heightForWidth(w.label->width());
+      qInfo("%s needs %d of %d logical pixels", qPrintable(w.label->objectName()), needed,
+            w.label->height());
+      QVERIFY2(needed <= w.label->height(), qPrintable(w.label->objectName()));
+      QVERIFY(needed > w.label->fontMetrics().lineSpacing() * 2);  // truly wrapped
     }
   }
 
   void aboutTexts() {
     QCOMPARE(w_->about->windowTitle(), QStringLiteral("About..."));
-    QCOMPARE(w_->about->size(), QSize(306, 215));
-    QCOMPARE(w_->about->info1->text(), QStringLiteral("Kvalmark 1.1e"));
+    QCOMPARE(w_->about->size(), QSize(scale_.laid_out(306), scale_.laid_out(215)));
+    QCOMPARE(w_->about->info1->text(), QString::fromUtf8(kvalmark::program_version_text));
     QVERIFY(w_->about->info1->font().bold());
-    QCOMPARE(w_->about->info1->pos(), QPoint(40, 32));
+    QCOMPARE(QFontInfo(w_->about->info1->font()).pixelSize(), scale_.font_pixels(17));
+    QCOMPARE(w_->about->info1->pos(), scale_.laid_out(QRect(40, 32, 0, 0)).topLeft());
     QVERIFY(w_->about->Label1->text().contains("2026"));
     QVERIFY(w_->about->Label1->text().contains("The Kvalmark developers"));
-    QCOMPARE(w_->about->Label2->geometry(), QRect(40, 112, 128, 16));
-    QVERIFY(QFontMetrics(w_->about->Label2->font()).horizontalAdvance(w_->about->Label2->text()) <=
-            128);
-    QVERIFY(w_->about->Label1->geometry().right() < w_->about->width());
-    QCOMPARE(w_->about->OKButton->geometry(), QRect(99, 159, 90, 30));
+    QCOMPARE(w_->about->Label2->geometry(), scale_.laid_out(QRect(40, 112, 128, 16)));
+    QCOMPARE(QFontInfo(w_->about->OKButton->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(QFontInfo(w_->about->OKButton->font()).pixelSize(), scale_.font_pixels(14));
+    QCOMPARE(w_->about->OKButton->geometry(), scale_.laid_out(QRect(99, 159, 90, 30)));
     QVERIFY(w_->about->findChild<QFrame*>(QStringLiteral("Panel1")) == nullptr);
+  }
+
+  void everyWordOnScreen_data() {
+    QTest::addColumn<int>("dialog");
+    QTest::newRow("help") << 0;
+    QTest::newRow("about") << 1;
+  }
+
+  void everyWordOnScreen() {
+    QFETCH(int, dialog);
+    modal_dialog* box = both()[dialog];
+    QList<text_fit> fits;
+    QStringList outside;
+    QImage shot;
+    exec_and(box, [&](modal_dialog* d) {
+      fits = text_fits(d);
+      outside = controls_outside_their_parent(d);
+      shot = screenshot(dialog == 0 ? QStringLiteral("help") : QStringLiteral("about"));
+      d->close();
+    });
+    QStringList lost;
+    for (const auto& fit : fits) {
+      qInfo("%s", qPrintable(fit.describe()));
+      if (!fit.fits()) lost.append(fit.describe());
+    }
+    QVERIFY2(lost.isEmpty(), qPrintable(lost.join(QStringLiteral("; "))));
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
+    // The screen shows the dialog on top: its face colour at a corner of its
+    // client area, which lies over the main window.
+    QCOMPARE(on_screen_at(shot, box, QPoint(2, 2)), box->palette().color(QPalette::Window));
+  }
+
+  void dialogsStayOverTheMainWindow() {
+    for (modal_dialog* box : both()) {
+      box->winId();
+      QCOMPARE(box->windowHandle()->transientParent(), w_->form->windowHandle());
+    }
+  }
+
+  void minimisingADialogTakesTheMainWindowAlong() {
+    // So the window manager never leaves the blocked main window on screen
+    // with its dialog out of sight, and brings both back together.
+    bool main_minimised = false, dialog_back = false;
+    exec_and(w_->help.get(), [&](modal_dialog* d) {
+      d->showMinimized();
+      main_minimised = QTest::qWaitFor([&] { return w_->form->isMinimized(); });
+      w_->form->showNormal();  // as its task bar button would
+      dialog_back = QTest::qWaitFor([&] { return !d->isMinimized() && d->isVisible(); }) &&
+                    !w_->form->isMinimized();
+      d->close();
+    });
+    QVERIFY(main_minimised);
+    QVERIFY(dialog_back);
   }
 
   void dialogsAreFixedAndReused() {

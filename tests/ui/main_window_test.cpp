@@ -1,5 +1,8 @@
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -18,10 +21,11 @@
 #include "Unit2.hpp"
 #include "test_support.hpp"
 #include "ui_test_support.hpp"
+#include "version.hpp"
 #include "windowlib.hpp"
 
 using namespace kvalmark::ui;
-using kvalmark::testing::on_next_modal;
+using namespace kvalmark::testing;
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -29,6 +33,7 @@ class MainWindowTest : public QObject {
  private:
   std::optional<kvalmark::testing::program_windows> w_;
   std::optional<kvalmark::testing::working_directory> dir_;
+  kvalmark::testing::screen_scale scale_;
 
   void write_rating_file() {
     kvalmark::testing::write_file(
@@ -46,7 +51,7 @@ class MainWindowTest : public QObject {
   void init() {
     dir_.emplace();
     w_.emplace();
-    QVERIFY(QTest::qWaitForWindowActive(w_->form.get()));
+    QVERIFY(wait_until_active(w_->form.get()));
   }
 
   void cleanup() {
@@ -54,85 +59,124 @@ class MainWindowTest : public QObject {
     dir_.reset();
   }
 
-  void titleRule() {
-    QCOMPARE(application_title(QStringLiteral("/usr/bin/kvalmark")), QStringLiteral("kvalmark"));
-    QCOMPARE(application_title(QStringLiteral("C:/KVALMARK.EXE")), QStringLiteral("Kvalmark"));
-    QCOMPARE(application_title(QStringLiteral("kval.mark.exe")), QStringLiteral("kval"));
-    QCOMPARE(application_title(QStringLiteral("/opt/X")), QStringLiteral("X"));
-  }
-
-  void hintSplitsAtFirstBar() {
-    QWidget w;
-    set_hint(&w, QStringLiteral("Exit|Leaves|now"));
-    QCOMPARE(w.toolTip(), QStringLiteral("Exit"));
-    QCOMPARE(w.statusTip(), QStringLiteral("Leaves|now"));
-  }
-
-  void scalingToAnotherResolutionKeepsProportions() {
-    QWidget window;
-    auto* fixed = new QLabel(QStringLiteral("x"), &window);
-    fixed->setGeometry(100, 50, 200, 20);
-    auto* sizing = new QLabel(QStringLiteral("a text longer than its scaled box"), &window);
-    sizing->setProperty("autoSize", true);
-    sizing->setGeometry(10, 10, 40, 20);
-    auto* picture = new QLabel(&window);
-    QPixmap logo(302, 76);
-    picture->setPixmap(logo);
-    picture->setGeometry(0, 0, 302, 76);
-    scale_controls(&window, 0.5);
-    QCOMPARE(fixed->geometry(), QRect(50, 25, 100, 10));
-    QCOMPARE(sizing->pos(), QPoint(5, 5));
-    QVERIFY(sizing->width() >= sizing->sizeHint().width());  // never clipped
-    QCOMPARE(picture->pixmap().deviceIndependentSize(), QSizeF(151, 38));
+  void desktopAsConfigured() {
+    // As a desktop at Xft.dpi sets Qt up: 96 logical pixels per inch and the
+    // rest in the device pixel ratio, a window manager framing the window.
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QVERIFY2(desktop_dpi() > 0, "run through tests/ui/desktop.sh");
+    QCOMPARE(scale_.logical_dpi, 96.0);
+    QCOMPARE(scale_.physical_dpi(), double(desktop_dpi()));
+    QTRY_VERIFY(w_->form->frameGeometry().height() > w_->form->geometry().height());
   }
 
   void windowSettings() {
     QCOMPARE(w_->form->objectName(), QStringLiteral("SDIAppForm"));
-    QCOMPARE(w_->form->windowTitle(), QStringLiteral("Kvalmark 1.1e"));
-    QCOMPARE(w_->form->centralWidget()->size(), QSize(475, 334));
+    QCOMPARE(w_->form->windowTitle(), QString::fromUtf8(kvalmark::program_version_text));
     QCOMPARE(w_->form->centralWidget()->palette().color(QPalette::Window), QColor(255, 0, 0));
     QVERIFY(!w_->form->windowIcon().isNull());
     QVERIFY(w_->form->windowFlags() & Qt::WindowMinMaxButtonsHint);
+    // Place and size as stored, in screen pixels...
+    QTRY_COMPARE(w_->form->frameGeometry().topLeft(),
+                 QPoint(scale_.on_screen(271), scale_.on_screen(258)));
+    const QSize stored(scale_.on_screen(475), scale_.on_screen(334));
+    const QSize client = w_->form->centralWidget()->size();
+    if (scale_.physical_dpi() <= 120) {
+      QCOMPARE(client, stored);
+    } else {
+      // ...except that above 120 ppi the client area holds the scaled layout.
+      // (to the pixel that a fractional ratio loses on its way to the screen)
+      const QSize laid_out(scale_.laid_out(475), scale_.laid_out(334));
+      QVERIFY2((client - laid_out).width() >= -1 && (client - laid_out).height() >= -1,
+               qPrintable(QStringLiteral("%1 x %2").arg(client.width()).arg(client.height())));
+      QVERIFY(client.width() > stored.width() && client.height() > stored.height());
+    }
+  }
+
+  void everyWordOnScreen() {
+    QStringList lost;
+    for (const auto& fit : text_fits(w_->form.get())) {
+      qInfo("%s", qPrintable(fit.describe()));
+      if (!fit.fits()) lost.append(fit.describe());
+    }
+    QVERIFY2(lost.isEmpty(), qPrintable(lost.join(QStringLiteral("; "))));
+    const QStringList outside = controls_outside_their_parent(w_->form.get());
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
+    const QRect client = w_->form->centralWidget()->rect();
+    for (QWidget* control : std::initializer_list<QWidget*>{w_->form->Button1, w_->form->Label3}) {
+      QVERIFY2(client.contains(control->geometry()), qPrintable(control->objectName()));
+    }
+  }
+
+  void screenshotShowsTheWindow() {
+    const QImage shot = screenshot(QStringLiteral("main"));
+    // The window's red beside the logo, and the button's face where it is.
+    QWidget* client = w_->form->centralWidget();
+    QCOMPARE(on_screen_at(shot, client, QPoint(client->width() - 5, scale_.laid_out(60))),
+             QColor(255, 0, 0));
+    QVERIFY(on_screen_at(shot, w_->form->Button1, QPoint(3, w_->form->Button1->height() / 2)) !=
+            QColor(255, 0, 0));
+  }
+
+  void goodDesktopCitizen() {
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.example.Kvalmark"));
+    QVERIFY(QFile::exists(QStringLiteral(KVALMARK_SOURCE_DIR "/packaging/%1.desktop.in")
+                              .arg(QGuiApplication::desktopFileName())));
+    auto name = [](QWidget* widget) {
+      return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    };
+    QCOMPARE(name(w_->form->ExitBtn), QStringLiteral("Exit"));
+    QCOMPARE(name(w_->form->Image1), QStringLiteral("Kvalmark"));
+    QCOMPARE(name(w_->form->Label3), QStringLiteral("calculates the rating and then terminates."));
   }
 
   void componentsTextsAndGeometry() {
     struct expected {
       QWidget* widget;
       const char* name;
-      QRect geometry;
+      QRect stored;
       const char* text;
       const char* family;
-      int points;
+      int height;  // stored character height
     };
     // clang-format off
     const expected all[] = {
-        {w_->form->Label2, "Label2", {31, 165, 370, 20}, "When you press the button the program", "Courier New", 10},
-        {w_->form->Label3, "Label3", {30, 192, 420, 20}, "calculates the rating and then terminates.", "Courier New", 10},
-        {w_->form->Label4, "Label4", {31, 219, 300, 20}, "The result is in Resultat.txt.", "Courier New", 10},
-        {w_->form->Label5, "Label5", {28, 135, 319, 20}, "(according to the 1971 table)", "Courier New", 11},
+        {w_->form->Label2, "Label2", {31, 165, 370, 20}, "When you press the button the program", "Courier New", 17},
+        {w_->form->Label3, "Label3", {30, 192, 420, 20}, "calculates the rating and then terminates.", "Courier New", 17},
+        {w_->form->Label4, "Label4", {31, 219, 300, 20}, "The result is in Resultat.txt.", "Courier New", 17},
+        {w_->form->Label5, "Label5", {28, 135, 319, 20}, "(according to the 1971 table)", "Courier New", 18},
         {w_->form->Image1, "Image1", {27, 54, 301, 78}, "", nullptr, 0},
-        {w_->form->SpeedPanel, "SpeedPanel", {0, 0, 475, 38}, "", "System", 10},
+        {w_->form->SpeedPanel, "SpeedPanel", {0, 0, 475, 38}, "", "System", 16},
         {w_->form->ExitBtn, "ExitBtn", {84, 3, 31, 31}, "", nullptr, 0},
-        {w_->form->Button1, "Button1", {161, 264, 137, 33}, "Calculate rating", "Goudy Old Style", 10},
+        {w_->form->Button1, "Button1", {161, 264, 137, 33}, "Calculate rating", "Goudy Old Style", 17},
     };
     // clang-format on
     for (const auto& e : all) {
       QVERIFY2(e.widget != nullptr, e.name);
       QCOMPARE(e.widget->objectName(), QString::fromLatin1(e.name));
-      QCOMPARE(e.widget->geometry(), e.geometry);
-      if (auto* label = qobject_cast<QLabel*>(e.widget)) QCOMPARE(label->text(), QString(e.text));
+      const QRect box = scale_.laid_out(e.stored);
+      QCOMPARE(e.widget->pos(), box.topLeft());
+      QCOMPARE(e.widget->height(), box.height());
+      if (auto* label = qobject_cast<QLabel*>(e.widget)) {
+        QCOMPARE(label->text(), QString(e.text));
+        // a label that sizes itself may only grow, to hold its text
+        QVERIFY(label->width() >= box.width());
+      } else if (e.widget != w_->form->SpeedPanel) {
+        QCOMPARE(e.widget->width(), box.width());
+      }
       if (auto* button = qobject_cast<QPushButton*>(e.widget)) {
         QCOMPARE(button->text(), QString(e.text));
       }
       if (e.family != nullptr) {
         QCOMPARE(e.widget->font().family(), QString(e.family));
-        QCOMPARE(e.widget->font().pointSize(), e.points);
+        // resolved to the whole pixel below the scaled height, never above
+        QCOMPARE(QFontInfo(e.widget->font()).pixelSize(), scale_.font_pixels(e.height));
       }
     }
     // Labels text is black on the window's red.
     QCOMPARE(w_->form->Label2->palette().color(QPalette::WindowText), QColor(Qt::black));
     // The logo is drawn at its own size from the box's corner.
     QCOMPARE(w_->form->Image1->pixmap().size(), QSize(302, 76));
+    QCOMPARE(w_->form->Image1->pixmap().deviceIndependentSize(), QSizeF(302, 76) * scale_.layout);
     QVERIFY(w_->form->Image1->alignment() & Qt::AlignTop);
     QVERIFY(!w_->form->Image1->hasScaledContents());
     QCOMPARE(w_->form->Image1->pixmap().toImage().pixelColor(0, 0), QColor(255, 0, 0));
@@ -141,11 +185,13 @@ class MainWindowTest : public QObject {
   }
 
   void toolBarFollowsTheWidthOnly() {
+    const QRect button = w_->form->Button1->geometry();
+    const QRect label = w_->form->Label3->geometry();
     w_->form->resize(700, w_->form->height() + 50);
-    QTest::qWait(20);
-    QCOMPARE(w_->form->SpeedPanel->geometry(), QRect(0, 0, 700, 38));
-    QCOMPARE(w_->form->Button1->geometry(), QRect(161, 264, 137, 33));
-    QCOMPARE(w_->form->Label3->geometry(), QRect(30, 192, 420, 20));
+    QTRY_COMPARE(w_->form->width(), 700);
+    QCOMPARE(w_->form->SpeedPanel->geometry(), QRect(0, 0, 700, scale_.laid_out(38)));
+    QCOMPARE(w_->form->Button1->geometry(), button);
+    QCOMPARE(w_->form->Label3->geometry(), label);
   }
 
   void menuAndShortCut() {

@@ -1,10 +1,19 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -33,8 +42,8 @@ inline void on_next_modal(std::function<void(QWidget*)> action) {
 struct program_windows {
   ui::dialogs dialogs;
   std::unique_ptr<ui::TSDIAppForm> form = std::make_unique<ui::TSDIAppForm>(dialogs);
-  std::unique_ptr<ui::TAboutBox1> help = std::make_unique<ui::TAboutBox1>();
-  std::unique_ptr<ui::TAboutBox2> about = std::make_unique<ui::TAboutBox2>();
+  std::unique_ptr<ui::TAboutBox1> help = std::make_unique<ui::TAboutBox1>(form.get());
+  std::unique_ptr<ui::TAboutBox2> about = std::make_unique<ui::TAboutBox2>(form.get());
 
   program_windows() {
     dialogs = {help.get(), about.get()};
@@ -46,5 +55,121 @@ struct program_windows {
     form.reset();
   }
 };
+
+// Waits until `window` is the application's active window: the window
+// manager has given it the focus and Qt has handled that, so keys reach it.
+inline bool wait_until_active(QWidget* window) {
+  return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+// The screen as the tests see it: stored layouts are in pixels at 120 ppi.
+struct screen_scale {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  double logical_dpi = screen->logicalDotsPerInch();
+  double ratio = screen->devicePixelRatio();
+  double layout = logical_dpi / 120.0;
+  // Pixels per inch on the screen itself.
+  double physical_dpi() const { return logical_dpi * ratio; }
+
+  int laid_out(int stored) const { return static_cast<int>(std::lround(stored * layout)); }
+  QRect laid_out(const QRect& r) const {
+    return {laid_out(r.x()), laid_out(r.y()), laid_out(r.width()), laid_out(r.height())};
+  }
+  // A stored length kept in screen pixels.
+  int on_screen(int stored) const { return static_cast<int>(std::lround(stored / ratio)); }
+  // A stored character height in whole logical pixels, never rounded up.
+  int font_pixels(int stored) const {
+    return stored * static_cast<int>(std::lround(logical_dpi)) / 120;
+  }
+};
+
+// The Xft.dpi the desktop was started with (tests/ui/desktop.sh), or 0.
+inline int desktop_dpi() { return qEnvironmentVariableIntValue("KVALMARK_DESKTOP_DPI"); }
+
+// What a control's text needs against what its box gives, in logical pixels.
+struct text_fit {
+  QString control;
+  int needed_width, width, needed_height, height;
+  bool fits() const { return needed_width <= width && needed_height <= height; }
+  QString describe() const {
+    return QStringLiteral("%1 needs %2 x %3 of %4 x %5")
+        .arg(control)
+        .arg(needed_width)
+        .arg(needed_height)
+        .arg(width)
+        .arg(height);
+  }
+};
+
+// Every text of `window` measured as it is laid out on this screen: a
+// word-wrapped label at its width, any other label and each push button on
+// one line, the button inside the frame its style draws.
+inline QList<text_fit> text_fits(QWidget* window) {
+  QList<text_fit> fits;
+  for (QLabel* label : window->findChildren<QLabel*>()) {
+    if (label->text().isEmpty() || label->window() != window) continue;
+    const QRect box = label->contentsRect();
+    if (label->wordWrap()) {
+      const QRect wrapped = label->fontMetrics().boundingRect(QRect(0, 0, box.width(), 100000),
+                                                              Qt::TextWordWrap, label->text());
+      fits.append({label->objectName(), wrapped.width(), box.width(),
+                   label->heightForWidth(label->width()), label->height()});
+    } else {
+      const QRect text = label->fontMetrics().boundingRect(label->text());
+      fits.append({label->objectName(), label->fontMetrics().horizontalAdvance(label->text()),
+                   box.width(), std::max(text.height(), label->fontMetrics().height()),
+                   box.height()});
+    }
+  }
+  for (QPushButton* button : window->findChildren<QPushButton*>()) {
+    if (button->window() != window) continue;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QRect inside =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const QFontMetrics metrics = button->fontMetrics();
+    fits.append({button->objectName(), metrics.horizontalAdvance(button->text()), inside.width(),
+                 metrics.height(), inside.height()});
+  }
+  return fits;
+}
+
+// Names of the visible controls of `window` that reach beyond their parent.
+inline QStringList controls_outside_their_parent(QWidget* window) {
+  QStringList outside;
+  for (QWidget* control : window->findChildren<QWidget*>()) {
+    if (control->window() != window || !control->isVisibleTo(window)) continue;
+    if (!control->parentWidget()->rect().contains(control->geometry())) {
+      outside.append(QStringLiteral("%1 at (%2, %3, %4 x %5) in %6 x %7")
+                         .arg(control->objectName())
+                         .arg(control->x())
+                         .arg(control->y())
+                         .arg(control->width())
+                         .arg(control->height())
+                         .arg(control->parentWidget()->width())
+                         .arg(control->parentWidget()->height()));
+    }
+  }
+  return outside;
+}
+
+// The whole screen as the X server shows it, window manager's frames
+// included; kept as NAME-DPI.png where KVALMARK_SHOT_DIR names a folder.
+inline QImage screenshot(const QString& name) {
+  QTest::qWait(300);  // let the window manager and the window finish drawing
+  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  const QString folder = qEnvironmentVariable("KVALMARK_SHOT_DIR");
+  if (!folder.isEmpty()) {
+    QDir().mkpath(folder);
+    shot.save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name).arg(desktop_dpi())));
+  }
+  return shot;
+}
+
+// The colour the screen shows at `point` of `widget`.
+inline QColor on_screen_at(const QImage& shot, const QWidget* widget, QPoint point) {
+  const QPoint global = widget->mapToGlobal(point) * widget->devicePixelRatioF();
+  return shot.pixelColor(global);
+}
 
 }  // namespace kvalmark::testing
