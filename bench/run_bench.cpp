@@ -1,39 +1,24 @@
 // The whole run, end to end, on generated rating files.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "calculation.hpp"
+#include "rating_file_generator.hpp"
 #include "scratch_directory.hpp"
 
 namespace {
 
-enum class order { input, ascending };
-
-// `players` players of 10 games each; with `ascending` the new ratings rise
-// through the file, the ranking's worst case.
-std::string rating_file(int players, order kind) {
-  std::string text;
-  text.reserve(static_cast<std::size_t>(players) * 180);
-  for (int i = 0; i < players; ++i) {
-    const int rating = kind == order::ascending ? 1000 + i : 1200 + (i * 7919) % 1400;
-    text += "Player " + std::to_string(i + 1) + "\r\n" + std::to_string(rating) + "\r\n";
-    for (int g = 0; g < 10; ++g) {
-      const char result = "1x0"[(i + g) % 3];
-      text += result;
-      text += ' ' + std::to_string(rating + (g * 37) % 200 - 100) + " Opponent\r\n";
-    }
-    text += "#\r\n";
-  }
-  return text;
-}
-
+using kvalmark::bench::order;
+using kvalmark::bench::rating_file;
 using kvalmark::bench::scratch_directory;
 
-// The real file calls, except that the result goes to /dev/null: the run's
-// own work without the cost of the 128-byte block writes.
+// The real file calls, except that the result goes nowhere: the run's own
+// work without the cost of writing the result.
 class null_result_fileops final : public kvalmark::fileops {
  public:
   std::string resolve_name(const std::string& wanted) override {
@@ -79,6 +64,33 @@ void whole_run(benchmark::State& state, order kind,
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The floor beneath the whole run: the same file read through the same file
+// calls and buffer size, its line ends found with memchr, as wc -l does.
+void BM_ReadTheSameFile(benchmark::State& state) {
+  scratch_directory dir;
+  {
+    std::ofstream out("RATING.TXT", std::ios::binary);
+    out << rating_file(static_cast<int>(state.range(0)), order::ascending);
+  }
+  auto& ops = kvalmark::system_fileops();
+  std::vector<char> buffer(64 * 1024);
+  for (auto _ : state) {
+    kvalmark::file_handle file = kvalmark::no_file;
+    if (ops.open_read("RATING.TXT", file)) state.SkipWithError("cannot open RATING.TXT");
+    std::size_t lines = 0;
+    for (std::size_t got = 0; !ops.read(file, buffer.data(), buffer.size(), got) && got > 0;) {
+      const char* const end = buffer.data() + got;
+      for (const char* p = buffer.data();
+           (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))));
+           ++p) {
+        ++lines;
+      }
+    }
+    ops.close(file);
+    benchmark::DoNotOptimize(lines);
+  }
+}
+
 void BM_RunInputOrder(benchmark::State& state) { whole_run(state, order::input); }
 void BM_RunAscendingRatings(benchmark::State& state) { whole_run(state, order::ascending); }
 void BM_RunAscendingRatingsWithoutBlockWrites(benchmark::State& state) {
@@ -93,6 +105,9 @@ BENCHMARK(BM_RunAscendingRatings)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunAscendingRatingsWithoutBlockWrites)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Beside BM_RunAscendingRatings/100000; the whole program is timed against
+// wc -l by scripts/bench-ratio.sh.
+BENCHMARK(BM_ReadTheSameFile)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -38,6 +38,10 @@ class rating_run {
     sortplayers(1, players_);
     on_result_file([&] {
       for (std::int32_t i = 1; i <= players_; ++i) writeplayer(output_, i);
+      // The blocks still gathered reach the file before the run closes the
+      // rating file, so that a failure among them ends the run first.
+      output_.pass_blocks();
+      output_.check();
     });
     return players_;
   }
@@ -78,8 +82,7 @@ class rating_run {
   }
 
   void read_rating() {
-    rating_ = input_.read_number();
-    input_.skip_line();
+    rating_ = input_.read_number_and_skip_line();
     check_read();
   }
 
@@ -121,12 +124,11 @@ class rating_run {
     }
     ++games_;
     const std::int64_t game_line = input_.line();
-    const std::int32_t opponent = input_.read_number();
+    const std::int32_t opponent = input_.read_number_and_skip_line();
     // The number may stand on a later line; at the end of data none was taken.
-    if (input_.line() != game_line && !input_.number_met_end()) {
-      warn(run_warning::kind::game_without_rating, game_line, input_.line());
+    if (input_.number_line() != game_line && !input_.number_met_end()) {
+      warn(run_warning::kind::game_without_rating, game_line, input_.number_line());
     }
-    input_.skip_line();
     check_read();
     change_ += change(rating_, opponent);
   }

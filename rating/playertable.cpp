@@ -1,15 +1,38 @@
 #include "playertable.hpp"
 
-#include <algorithm>
+#include <array>
+#include <utility>
 #include <vector>
 
 namespace kvalmark {
 namespace {
 
-// Entry 0 is unused so that entries are numbered from 1.
+// Entry 0 is unused so that entries are numbered from 1. The table lives
+// until the program ends and is never destroyed: tearing down 100001 entries
+// at exit would only cost time.
 std::vector<playertype>& player_table() {
-  static std::vector<playertype> table(player_capacity + 1);
-  return table;
+  static auto* table = new std::vector<playertype>(player_capacity + 1);
+  return *table;
+}
+
+// Sorts keys stably by their upper 32 bits, a byte at a time from the
+// lowest (a radix sort), skipping bytes that all keys share.
+void sort_by_upper_half(std::vector<std::uint64_t>& keys) {
+  constexpr int digits = 4;
+  std::array<std::array<std::size_t, 256>, digits> counts{};
+  for (const std::uint64_t key : keys) {
+    for (int d = 0; d < digits; ++d) ++counts[d][key >> (32 + 8 * d) & 0xFF];
+  }
+  std::vector<std::uint64_t> spare(keys.size());
+  for (int d = 0; d < digits; ++d) {
+    auto& places = counts[d];
+    const int shift = 32 + 8 * d;
+    if (places[keys.front() >> shift & 0xFF] == keys.size()) continue;
+    std::size_t next = 0;
+    for (auto& place : places) next += std::exchange(place, next);
+    for (const std::uint64_t key : keys) spare[places[key >> shift & 0xFF]++] = key;
+    keys.swap(spare);
+  }
 }
 
 }  // namespace
@@ -33,11 +56,11 @@ void sortplayers(std::int32_t first, std::int32_t last) {
     const auto biased = static_cast<std::uint32_t>(table[first + i].rating) ^ 0x80000000u;
     keys[i] = static_cast<std::uint64_t>(~biased) << 32 | i;
   }
-  std::sort(keys.begin(), keys.end());
+  sort_by_upper_half(keys);
 
   // source[k]: the entry that ends up at place k; a place done points to itself.
-  std::vector<std::uint32_t> source(count);
-  for (std::size_t k = 0; k < count; ++k) source[k] = static_cast<std::uint32_t>(keys[k]);
+  std::vector<std::uint64_t>& source = keys;
+  for (auto& k : source) k &= 0xFFFFFFFFu;
   for (std::size_t start = 0; start < count; ++start) {
     if (source[start] == start) continue;
     playertype held = std::move(table[first + start]);
@@ -45,11 +68,11 @@ void sortplayers(std::int32_t first, std::int32_t last) {
     while (source[place] != start) {
       const std::size_t from = source[place];
       table[first + place] = std::move(table[first + from]);
-      source[place] = static_cast<std::uint32_t>(place);
+      source[place] = place;
       place = from;
     }
     table[first + place] = std::move(held);
-    source[place] = static_cast<std::uint32_t>(place);
+    source[place] = place;
   }
 }
 

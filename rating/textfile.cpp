@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -12,14 +13,59 @@ namespace {
 constexpr char cr = '\r';
 constexpr char lf = '\n';
 
-// White space is every byte from 0 to 32 but Ctrl-Z, which never reaches
-// these tests: the buffer ends before it. c is a byte or peek()'s -1.
-bool is_white_space(int c) { return static_cast<unsigned>(c) <= ' '; }
+constexpr auto blanks = [] {
+  std::array<char, text_writer::block_size> all{};
+  all.fill(' ');
+  return all;
+}();
 
-// The first CR in [first, last), or last.
+// Eight bytes at p, the first in the lowest byte.
+std::uint64_t load_eight(const char* p) {
+  std::uint64_t bytes = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&bytes, p, sizeof bytes);
+  } else {
+    for (int i = 7; i >= 0; --i) bytes = bytes << 8 | static_cast<unsigned char>(p[i]);
+  }
+  return bytes;
+}
+
+constexpr std::uint64_t every_byte(unsigned char b) { return 0x0101010101010101u * b; }
+
+// The high bit of each byte of `bytes` that is zero; exact for the lowest.
+constexpr std::uint64_t zero_bytes(std::uint64_t bytes) {
+  return (bytes - every_byte(1)) & ~bytes & every_byte(0x80);
+}
+
+// The first CR in [first, last), or last. Most lines end a few bytes on, so
+// the first bytes are looked at eight at a time before memchr takes over.
 const char* find_cr(const char* first, const char* last) {
+  for (int round = 0; round < 4 && last - first >= 8; ++round, first += 8) {
+    if (const auto found = zero_bytes(load_eight(first) ^ every_byte(cr))) {
+      return first + std::countr_zero(found) / 8;
+    }
+  }
   const void* r = std::memchr(first, cr, static_cast<std::size_t>(last - first));
   return r ? static_cast<const char*>(r) : last;
+}
+
+// How many bytes of `digits` (eight bytes less '0' each) are digits before
+// the first that is not (8 when all are). A byte below '0' wraps past 0x7F, and the
+// borrow it makes lands beyond it.
+int leading_digit_count(std::uint64_t digits) {
+  const std::uint64_t not_digit =
+      (((digits & every_byte(0x7F)) + every_byte(0x80 - 10)) | digits) & every_byte(0x80);
+  return std::countr_zero(not_digit) / 8;
+}
+
+// The number that the first `count` (1 to 8) digits make: moved to the top
+// with zeros below them, then summed pairwise.
+std::uint32_t digits_value(std::uint64_t digits, int count) {
+  std::uint64_t v = digits << (8 * (8 - count));
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+  v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
+  return static_cast<std::uint32_t>(v);
 }
 
 int hex_digit(char c) {
@@ -91,7 +137,7 @@ void text_reader::open(const std::string& path) {
   }
   file_ended_ = false;
   if (!buffer_) buffer_ = std::make_unique<char[]>(buffer_size);
-  pos_ = end_ = 0;
+  next_ = end_ = buffer_.get();
   line_ = 1;
   saw_cr_ = saw_lf_ = ctrl_z_hid_data_ = number_met_end_ = false;
 }
@@ -114,76 +160,94 @@ bool text_reader::fill() {
     file_ended_ = true;
     return false;
   }
-  pos_ = 0;
-  end_ = n;
+  next_ = buffer_.get();
+  end_ = next_ + n;
   // The data ends at the first Ctrl-Z: nothing after it is ever read, so the
   // buffer simply stops there.
-  if (const void* z = std::memchr(buffer_.get(), ctrl_z, end_)) {
-    end_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.get());
+  if (const void* z = std::memchr(next_, ctrl_z, n)) {
+    end_ = static_cast<const char*>(z);
     file_ended_ = true;
-    ctrl_z_hid_data_ = std::any_of(buffer_.get() + end_ + 1, buffer_.get() + n, [](char c) {
-      return !is_white_space(static_cast<unsigned char>(c));
-    });
+    ctrl_z_hid_data_ = std::any_of(end_ + 1, next_ + n, [](char c) { return !is_white_space(c); });
   }
   // Once a CR is seen the line ends are settled: a file with CR line ends
   // pays for two searches that stop at its first line end, one without any
   // CR for a pass over each buffer.
   if (!saw_cr_) {
-    saw_cr_ = std::memchr(buffer_.get(), cr, end_) != nullptr;
-    saw_lf_ = saw_lf_ || std::memchr(buffer_.get(), lf, end_) != nullptr;
+    const auto size = static_cast<std::size_t>(end_ - next_);
+    saw_cr_ = std::memchr(next_, cr, size) != nullptr;
+    saw_lf_ = saw_lf_ || std::memchr(next_, lf, size) != nullptr;
   }
-  return pos_ != end_;
+  return next_ != end_;
 }
 
-void text_reader::skip_white_space() {
+void text_reader::skip_white_space_slowly() {
   for (;;) {
-    if (pos_ == end_ && !fill()) return;
-    const char* p = buffer_.get() + pos_;
-    const char* const e = buffer_.get() + end_;
-    while (p != e && is_white_space(static_cast<unsigned char>(*p))) {
-      if (*p == cr) ++line_;
-      ++p;
-    }
-    pos_ = static_cast<std::size_t>(p - buffer_.get());
+    if (next_ == end_ && !fill()) return;
+    const char* p = next_;
+    const char* const e = end_;
+    std::int64_t lines = 0;
+    while (p != e && is_white_space(*p)) lines += *p++ == cr;
+    line_ += lines;
+    next_ = p;
     if (p != e) return;
   }
 }
 
-bool text_reader::seek_end() {
-  skip_white_space();
-  return peek() < 0;
-}
-
-char text_reader::read_char() {
-  const int c = peek();
-  if (c < 0) return static_cast<char>(ctrl_z);
-  ++pos_;
-  if (c == cr) ++line_;
-  return static_cast<char>(c);
-}
-
 std::int32_t text_reader::read_number() {
   skip_white_space();
-  if (pos_ == end_) {  // the end of data
+  number_line_ = line_;
+  if (next_ == end_) {  // the end of data
     number_met_end_ = true;
     return 0;
   }
+  return read_token();
+}
+
+// The usual case: at most one blank, up to seven digits ended by white space,
+// and the line's CR further on in the buffer, with the byte after it there
+// too, however long the opponent's name after the number. Anything else goes
+// the general way.
+std::int32_t text_reader::read_number_and_skip_line() {
+  const char* first = next_;
+  if (end_ - first >= 18) {
+    first += *first == ' ';
+    const std::uint64_t digits = load_eight(first) - every_byte('0');
+    const int count = leading_digit_count(digits);
+    if (count >= 1 && count <= 7 && is_white_space(first[count])) {
+      const char* const line_end = find_cr(first + count, end_ - 1);
+      if (line_end != end_ - 1) {
+        next_ = line_end + (line_end[1] == lf ? 2 : 1);
+        number_line_ = line_++;
+        return static_cast<std::int32_t>(digits_value(digits, count));
+      }
+    }
+  }
+  return read_number_and_skip_line_slowly();
+}
+
+std::int32_t text_reader::read_number_and_skip_line_slowly() {
+  const std::int32_t value = read_number();
+  skip_line();
+  return value;
+}
+
+std::int32_t text_reader::read_token() {
   constexpr std::size_t longest = 32;
-  const char* const first = buffer_.get() + pos_;
-  const char* const stop = buffer_.get() + std::min(end_, pos_ + longest);
+  const char* const first = next_;
+  const char* const stop =
+      static_cast<std::size_t>(end_ - first) > longest ? first + longest : end_;
   const char* last = first;
-  while (last != stop && !is_white_space(static_cast<unsigned char>(*last))) ++last;
+  while (last != stop && !is_white_space(*last)) ++last;
 
   std::string_view token(first, static_cast<std::size_t>(last - first));
   char pieced[longest];
-  pos_ += token.size();
-  if (last == buffer_.get() + end_ && token.size() < longest) {
+  next_ = last;
+  if (last == end_ && token.size() < longest) {
     // The token runs into the buffer's end: piece it together across refills.
     std::memcpy(pieced, token.data(), token.size());
     std::size_t length = token.size();
-    for (int c = peek(); length < longest && c >= 0 && !is_white_space(c); c = peek()) {
-      pieced[length++] = static_cast<char>(c);
-      ++pos_;
+    while (length < longest && (next_ != end_ || fill()) && !is_white_space(*next_)) {
+      pieced[length++] = *next_++;
     }
     token = {pieced, length};
   }
@@ -198,37 +262,35 @@ std::int32_t text_reader::read_number() {
 void text_reader::read_line(std::string& text) {
   text.clear();
   for (;;) {
-    if (pos_ == end_ && !fill()) return;
-    const char* p = buffer_.get() + pos_;
-    const char* const e = buffer_.get() + end_;
-    const char* stop = find_cr(p, e);
-    text.append(p, stop);
-    pos_ = static_cast<std::size_t>(stop - buffer_.get());
-    if (stop != e) return;
+    if (next_ == end_ && !fill()) return;
+    const char* stop = find_cr(next_, end_);
+    text.append(next_, stop);
+    next_ = stop;
+    if (stop != end_) return;
   }
 }
 
 void text_reader::skip_line() {
   for (;;) {
-    if (pos_ == end_ && !fill()) return;
-    const char* p = buffer_.get() + pos_;
-    const char* const e = buffer_.get() + end_;
-    const char* stop = find_cr(p, e);
-    pos_ = static_cast<std::size_t>(stop - buffer_.get());
-    if (stop == e) continue;
-    ++pos_;
-    ++line_;
-    if (peek() == lf) ++pos_;
-    return;
+    if (next_ == end_ && !fill()) return;
+    next_ = find_cr(next_, end_);
+    if (next_ != end_) break;
   }
+  ++next_;
+  ++line_;
+  if ((next_ != end_ || fill()) && *next_ == lf) ++next_;
 }
 
 // ---- text_writer ----------------------------------------------------------
 
-text_writer::text_writer(fileops& ops, iostatus& status) : ops_(ops), status_(status) {}
+text_writer::text_writer(fileops& ops, iostatus& status)
+    : ops_(ops), status_(status), buffer_(std::make_unique<char[]>(gather_size)) {}
 
 text_writer::~text_writer() {
-  if (file_ != no_file) ops_.close(file_);
+  if (file_ == no_file) return;
+  // A writer passing each block as it filled would have passed these already.
+  if (after_failure_ == after_failure::none) pass_gathered();
+  ops_.close(file_);
 }
 
 void text_writer::release() {
@@ -253,61 +315,109 @@ void text_writer::create(const std::string& path, std::optional<file_identity> i
   }
   used_ = 0;
   passed_ = 0;
+  step_ends_.clear();
+  after_failure_ = after_failure::none;
 }
 
-bool text_writer::pass_block() {
+// Passes the bytes of the block at `start` that the system has not taken yet.
+bool text_writer::pass_block(std::size_t start, std::size_t taken_before, std::size_t size) {
   std::size_t taken = 0;
-  const file_error error = ops_.write(file_, buffer_, used_, taken);
-  const std::size_t size = used_;
-  used_ = 0;  // the block is gone whether or not the file took it
-  if (error) {
+  const file_error error =
+      ops_.write(file_, buffer_.get() + start + taken_before, size - taken_before, taken);
+  if (error && taken_before == 0) {
     status_.fail(error);
     return false;
   }
-  if (taken < size) {
+  if (error || taken_before + taken < size) {
     // Keep the file to whole blocks, as if the part never arrived.
     ops_.truncate(file_, passed_);
     status_.fail(iocode::disk_full);
     return false;
   }
-  passed_ += static_cast<std::int64_t>(taken);
+  passed_ += static_cast<std::int64_t>(size);
   return true;
 }
 
-void text_writer::put(const char* data, std::size_t size) {
-  if (size == 0) return;            // an empty text may come without any storage
-  if (size < block_size - used_) {  // the usual case: no block boundary
-    std::memcpy(buffer_ + used_, data, size);
+// The system took the gathered blocks only up to `from`: the rest goes as
+// each block would have gone when it filled, up to the end of the step in
+// which the first failing block filled. That step's check raises the failure,
+// so nothing after it may reach the file.
+void text_writer::pass_one_by_one(std::size_t from, std::size_t whole) {
+  std::size_t start = from - from % block_size;
+  std::size_t taken_before = from - start;
+  passed_ += static_cast<std::int64_t>(start);
+  std::size_t stop = whole;
+  bool failed = false;
+  for (; start + block_size <= stop; start += block_size, taken_before = 0) {
+    if (pass_block(start, taken_before, block_size) || failed) continue;
+    failed = true;
+    const auto step_end =
+        std::lower_bound(step_ends_.begin(), step_ends_.end(), start + block_size);
+    if (step_end == step_ends_.end()) {
+      after_failure_ = after_failure::each_block;  // the step is still being written
+    } else {
+      stop = *step_end;
+      after_failure_ = after_failure::nothing;
+    }
+  }
+}
+
+void text_writer::pass_gathered() {
+  const std::size_t whole = used_ - used_ % block_size;
+  if (whole > 0) {
+    std::size_t taken = 0;
+    const file_error error = ops_.write(file_, buffer_.get(), whole, taken);
+    if (!error && taken == whole) {
+      passed_ += static_cast<std::int64_t>(whole);
+    } else {
+      pass_one_by_one(error ? 0 : taken, whole);
+    }
+  }
+  if (after_failure_ == after_failure::nothing) {
+    used_ = 0;
+  } else {
+    std::memmove(buffer_.get(), buffer_.get() + whole, used_ - whole);
+    used_ -= whole;
+  }
+  // Every block still to come ends beyond these.
+  step_ends_.clear();
+}
+
+void text_writer::put_longer(const char* data, std::size_t size) {
+  if (size == 0) return;  // an empty text may come without any storage
+  if (size < gather_size - used_ && after_failure_ == after_failure::none) {
+    std::memcpy(buffer_.get() + used_, data, size);
     used_ += size;
     return;
   }
-  while (size > 0) {
-    const std::size_t room = std::min(size, block_size - used_);
-    std::memcpy(buffer_ + used_, data, room);
+  put_slowly(data, size);
+}
+
+void text_writer::put_slowly(const char* data, std::size_t size) {
+  while (size > 0 && after_failure_ != after_failure::nothing) {
+    const bool each_block = after_failure_ == after_failure::each_block;
+    const std::size_t limit = each_block ? block_size : gather_size;
+    const std::size_t room = std::min(size, limit - used_);
+    std::memcpy(buffer_.get() + used_, data, room);
     used_ += room;
     data += room;
     size -= room;
-    if (used_ == block_size) pass_block();
+    if (used_ < limit) continue;
+    if (each_block) {
+      pass_block(0, 0, block_size);
+      used_ = 0;
+    } else {
+      pass_gathered();
+    }
   }
 }
 
-void text_writer::put_blanks(std::int64_t count) {
-  static const auto blanks = [] {
-    std::array<char, block_size> all{};
-    all.fill(' ');
-    return all;
-  }();
+void text_writer::put_many_blanks(std::int64_t count) {
   while (count > 0) {
-    const auto piece = static_cast<std::size_t>(std::min<std::int64_t>(count, block_size));
+    const auto piece = static_cast<std::size_t>(std::min<std::int64_t>(count, blanks.size()));
     put(blanks.data(), piece);
     count -= static_cast<std::int64_t>(piece);
   }
-}
-
-void text_writer::write_text(std::string_view text, std::int64_t width) {
-  const auto length = static_cast<std::int64_t>(text.size());
-  if (width > length) put_blanks(width - length);
-  put(text.data(), text.size());
 }
 
 void text_writer::write_integer(std::int64_t value, std::int64_t width) {
@@ -316,14 +426,27 @@ void text_writer::write_integer(std::int64_t value, std::int64_t width) {
   write_text({digits, static_cast<std::size_t>(result.ptr - digits)}, width);
 }
 
-void text_writer::write_char(char c) { put(&c, 1); }
+void text_writer::pass_blocks() {
+  if (file_ != no_file && after_failure_ == after_failure::none) pass_gathered();
+}
 
-void text_writer::end_line() { put("\r\n", 2); }
+void text_writer::check() {
+  if (after_failure_ != after_failure::none) {
+    after_failure_ = after_failure::none;  // its failure is pending: raised below
+  } else if (step_ends_.empty() || step_ends_.back() != used_) {
+    step_ends_.push_back(used_);
+  }
+  status_.check();
+}
 
 void text_writer::close() {
   if (file_ == no_file) return;
+  pass_blocks();
+  // A failing block ended the writing; the file stays open, as below.
+  if (after_failure_ == after_failure::nothing) return;
   // When the rest does not arrive the file stays open; the run releases it.
-  if (used_ > 0 && !pass_block()) return;
+  if (used_ > 0 && !pass_block(0, 0, used_)) return;
+  used_ = 0;
   const file_error error = ops_.close(file_);
   file_ = no_file;
   if (error) status_.fail(error);

@@ -286,21 +286,44 @@ TEST_F(CalculationTest, FailedRunReleasesBothFilesAndTheNextRunWorks) {
   EXPECT_EQ(open_descriptors(), before);
 }
 
-TEST_F(CalculationTest, FileNamesMatchIgnoringCase) {
-  write_file("rating.txt", crlf_lines({"Lower", "1500", "#"}));
+TEST_F(CalculationTest, FileNamesMatchIgnoringCaseFirstInByteOrder) {
+  // Made in both orders, so that neither the order of making nor the order
+  // in which the file system lists them decides.
+  for (const bool lower_first : {true, false}) {
+    SCOPED_TRACE(lower_first ? "lower case made first" : "mixed case made first");
+    testing::working_directory dir;
+    const auto lower = [] {
+      write_file("rating.txt", crlf_lines({"Lower", "1500", "#"}));
+      write_file("resultat.txt", "old lower");
+    };
+    const auto mixed = [] {
+      write_file("Rating.txt", crlf_lines({"Mixed", "1500", "#"}));
+      write_file("Resultat.txt", "old mixed");
+    };
+    if (lower_first) {
+      lower();
+      mixed();
+    } else {
+      mixed();
+      lower();
+    }
+    const auto summary = calculate();
+    EXPECT_EQ(summary.result_file, "Resultat.txt");
+    EXPECT_EQ(summary.players, 1);
+    EXPECT_EQ(read_file("Resultat.txt"), header + line24("Mixed", "1500 (+0 : 0)"));
+    EXPECT_EQ(read_file("resultat.txt"), "old lower");
+    EXPECT_FALSE(file_exists("RESULTAT.TXT"));
+  }
+}
+
+TEST_F(CalculationTest, TheExactNamesComeBeforeAnyVariant) {
   write_file("Rating.txt", crlf_lines({"Mixed", "1500", "#"}));
   write_file("Resultat.txt", "old");
-  const auto summary = calculate();
-  EXPECT_EQ(summary.result_file, "Resultat.txt");
-  EXPECT_EQ(summary.players, 1);
-  EXPECT_EQ(read_file("Resultat.txt"), header + line24("Mixed", "1500 (+0 : 0)"));
-  EXPECT_FALSE(file_exists("RESULTAT.TXT"));
-
   write_file("RATING.TXT", crlf_lines({"Upper", "1500", "#"}));
   write_file("RESULTAT.TXT", "");
   EXPECT_EQ(calculate().result_file, "RESULTAT.TXT");
   EXPECT_EQ(read_file("RESULTAT.TXT"), header + line24("Upper", "1500 (+0 : 0)"));
-  EXPECT_EQ(read_file("Resultat.txt"), header + line24("Mixed", "1500 (+0 : 0)"));
+  EXPECT_EQ(read_file("Resultat.txt"), "old");
 }
 #endif
 

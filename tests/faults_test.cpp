@@ -1,16 +1,27 @@
 // A failure at every file step of the run: the error raised, what the result
 // file holds afterwards, both files released, and the next run succeeding.
+// Write faults are aimed at bytes of the file, and the result file after each
+// is the one the writer passing each block as it fills would leave.
 #include <gtest/gtest.h>
+#ifdef __linux__
+#include <sys/mount.h>
+#include <unistd.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "block_by_block_writer.hpp"
 #include "calculation.hpp"
 #include "faulty_fileops.hpp"
 #include "ioerror.hpp"
 #include "test_support.hpp"
+#include "textfile.hpp"
 
 namespace kvalmark {
 namespace {
@@ -19,6 +30,106 @@ using testing::crlf_lines;
 using testing::file_call;
 using testing::read_file;
 using testing::write_file;
+using fault = testing::faulty_fileops::fault;
+using disk_full = testing::faulty_fileops::disk_full;
+
+// The faults of one case: aimed calls and bytes, and the disk's room.
+struct disk_faults {
+  std::vector<fault> faults;
+  std::int64_t room = -1;  // none when negative
+
+  void arm(testing::faulty_fileops& ops) const {
+    for (const auto& f : faults) ops.arm(f);
+    if (room >= 0) ops.arm(disk_full{room});
+  }
+  // Only the faults a writer meets: its bytes and its disk.
+  disk_faults of_writes() const {
+    disk_faults writes{{}, room};
+    for (const auto& f : faults) {
+      if (f.kind == file_call::write) writes.faults.push_back(f);
+    }
+    return writes;
+  }
+};
+
+// The output as the run checks it: after each of the header's five steps,
+// then after each player line.
+std::vector<std::string> steps_of(const std::string& output) {
+  std::vector<std::string> steps = {"\r\n", "\r\n", std::string(42, ' ') + "Rating", "\r\n",
+                                    "\r\n"};
+  for (std::size_t at = 56; at < output.size();) {
+    const std::size_t end = output.find("\r\n", at) + 2;
+    steps.push_back(output.substr(at, end - at));
+    at = end;
+  }
+  return steps;
+}
+
+// What a writer leaves after writing `steps` with a check after each, then
+// closing: the file, the code raised (0 for none) and how many steps had
+// passed their check when it was raised (one more than the steps at close).
+struct outcome {
+  std::string file;
+  int code = 0;
+  std::size_t steps_passed = 0;
+};
+
+std::ostream& operator<<(std::ostream& os, const outcome& o) {
+  return os << "code " << o.code << " after " << o.steps_passed << " steps, " << o.file.size()
+            << " bytes";
+}
+
+outcome block_by_block_outcome(const std::vector<std::string>& steps, const disk_faults& faults,
+                               const std::string& name) {
+  testing::faulty_fileops ops;
+  faults.arm(ops);
+  iostatus status;
+  outcome result;
+  {
+    testing::block_by_block_writer writer(ops, status);
+    writer.create(name);
+    status.check();
+    try {
+      for (; result.steps_passed < steps.size(); ++result.steps_passed) {
+        writer.write(steps[result.steps_passed]);
+        writer.check();
+      }
+      writer.close();
+      writer.check();
+    } catch (const ioerror& error) {
+      result.code = error.code();
+    }
+  }
+  result.file = read_file(name);
+  return result;
+}
+
+outcome gathering_outcome(const std::vector<std::string>& steps, const disk_faults& faults,
+                          const std::string& name) {
+  testing::faulty_fileops ops;
+  faults.arm(ops);
+  iostatus status;
+  outcome result;
+  {
+    text_writer writer(ops, status);
+    writer.create(name);
+    status.check();
+    try {
+      for (; result.steps_passed < steps.size(); ++result.steps_passed) {
+        writer.write_text(steps[result.steps_passed]);
+        writer.check();
+      }
+      writer.pass_blocks();
+      writer.check();
+      writer.close();
+      writer.check();
+    } catch (const ioerror& error) {
+      result.code = error.code();
+    }
+  }
+  result.file = read_file(name);
+  return result;
+}
 
 // Six players: 56 header bytes and six lines, 465 bytes: three blocks and a rest.
 const std::string rating_file =
@@ -33,7 +144,7 @@ std::string run_without_faults() {
 
 struct fault_case {
   const char* step;
-  testing::faulty_fileops::fault fault;
+  disk_faults faults;
   std::size_t read_limit;  // bytes per read call, to aim a read
   int code;
   const char* message;
@@ -44,11 +155,14 @@ struct fault_case {
 
 void PrintTo(const fault_case& c, std::ostream* os) { *os << c.step; }
 
-// The file a failing call belongs to: the rating file is opened, read and
-// closed first.
-std::string failing_file(const testing::faulty_fileops::fault& fault) {
-  const bool rating = fault.kind == file_call::open_read || fault.kind == file_call::read ||
-                      (fault.kind == file_call::close && fault.nth == 1);
+// The file the raised failure belongs to: a failing write ends the run before
+// anything else fails; otherwise the rating file is opened, read and closed
+// first.
+std::string failing_file(const disk_faults& faults) {
+  if (faults.room >= 0 || !faults.of_writes().faults.empty()) return "RESULTAT.TXT";
+  const fault& first = faults.faults.front();
+  const bool rating = first.kind == file_call::open_read || first.kind == file_call::read ||
+                      (first.kind == file_call::close && first.at == 1);
   return rating ? "RATING.TXT" : "RESULTAT.TXT";
 }
 
@@ -66,15 +180,17 @@ TEST_P(FaultTest, EveryFailingStepIsReportedAndLeavesTheFilesAsTheyShould) {
 
   testing::faulty_fileops ops;
   ops.limit_reads(c.read_limit);
-  ops.arm(c.fault);
+  c.faults.arm(ops);
+  int code = 0;
   try {
     calculate(ops);
     ADD_FAILURE() << "the run succeeded";
   } catch (const ioerror& error) {
+    code = error.code();
     EXPECT_EQ(error.code(), c.code);
     EXPECT_EQ(std::string(error.what()), c.message);
     EXPECT_EQ(error.line(), c.line);
-    EXPECT_EQ(error.file(), failing_file(c.fault));
+    EXPECT_EQ(error.file(), failing_file(c.faults));
   }
   EXPECT_EQ(ops.open_files(), 0u) << "a file is still held";
 
@@ -83,6 +199,13 @@ TEST_P(FaultTest, EveryFailingStepIsReportedAndLeavesTheFilesAsTheyShould) {
     case fault_case::unchanged: EXPECT_EQ(left, "old contents"); break;
     case fault_case::empty: EXPECT_EQ(left, ""); break;
     case fault_case::blocks: EXPECT_EQ(left, complete.substr(0, 128 * c.whole_blocks)); break;
+  }
+  if (!c.faults.of_writes().faults.empty() || c.faults.room >= 0) {
+    // The same bytes and code as the writer passing each block as it fills.
+    const outcome reference =
+        block_by_block_outcome(steps_of(complete), c.faults.of_writes(), "REFERENCE.TXT");
+    EXPECT_EQ(left, reference.file);
+    EXPECT_EQ(code, reference.code);
   }
 
   ops.disarm();
@@ -93,187 +216,461 @@ TEST_P(FaultTest, EveryFailingStepIsReportedAndLeavesTheFilesAsTheyShould) {
 
 constexpr std::size_t any = static_cast<std::size_t>(-1);
 
-// With one byte per read call, read call n reads byte n - 1 of the file, so
-// a read fault can be aimed at each kind of read: byte 0 lies in the first
-// name, 10 in the first rating, 15 is the LF that ends its line, 16 the first
-// game line's result character (found by the white-space skip; reading the
-// character itself never needs a read call), 18 its opponent rating, 24 the
-// "#", 29 the next player's name, 37 his rating.
-INSTANTIATE_TEST_SUITE_P(EveryFileStep, FaultTest,
-                         ::testing::Values(fault_case{"opening, no access",
-                                                      {file_call::open_read, 1, {5, EACCES}},
-                                                      any,
-                                                      5,
-                                                      "File access denied",
-                                                      fault_case::unchanged,
-                                                      0,
-                                                      0},
-                                           fault_case{"opening, no handle left",
-                                                      {file_call::open_read, 1, {4, EMFILE}},
-                                                      any,
-                                                      4,
-                                                      "Too many open files",
-                                                      fault_case::unchanged,
-                                                      0,
-                                                      0},
-                                           fault_case{"creating, read-only folder",
-                                                      {file_call::open_write, 1, {5, EROFS}},
-                                                      any,
-                                                      5,
-                                                      "File access denied",
-                                                      fault_case::unchanged,
-                                                      0,
-                                                      0},
-                                           fault_case{"creating, file busy",
-                                                      {file_call::open_write, 1, {32, ETXTBSY}},
-                                                      any,
-                                                      32,
-                                                      "I/O error 32",
-                                                      fault_case::unchanged,
-                                                      0,
-                                                      0},
-                                           fault_case{"reading the first name",
-                                                      {file_call::read, 1, {30, EIO}},
-                                                      1,
-                                                      30,
-                                                      "I/O error 30",
-                                                      fault_case::empty,
-                                                      0,
-                                                      1},
-                                           fault_case{"reading the first rating",
-                                                      {file_call::read, 11, {30, EIO}},
-                                                      1,
-                                                      30,
-                                                      "I/O error 30",
-                                                      fault_case::empty,
-                                                      0,
-                                                      2},
-                                           fault_case{"skipping the rest of a rating line",
-                                                      {file_call::read, 16, {30, EIO}},
-                                                      1,
-                                                      30,
-                                                      "I/O error 30",
-                                                      fault_case::empty,
-                                                      0,
-                                                      3},
-                                           fault_case{"skipping white space to a game line",
-                                                      {file_call::read, 17, {30, EIO}},
-                                                      1,
-                                                      30,
-                                                      "I/O error 30",
-                                                      fault_case::empty,
-                                                      0,
-                                                      3},
-                                           fault_case{"reading an opponent rating",
-                                                      {file_call::read, 19, {30, EIO}},
-                                                      1,
-                                                      30,
-                                                      "I/O error 30",
-                                                      fault_case::empty,
-                                                      0,
-                                                      3},
-                                           fault_case{"skipping white space to the closing #",
-                                                      {file_call::read, 25, {30, EIO}},
-                                                      1,
-                                                      30,
-                                                      "I/O error 30",
-                                                      fault_case::empty,
-                                                      0,
-                                                      4},
-                                           fault_case{"reading a later name",
-                                                      {file_call::read, 30, {31, ENXIO}},
-                                                      1,
-                                                      31,
-                                                      "I/O error 31",
-                                                      fault_case::empty,
-                                                      0,
-                                                      5},
-                                           fault_case{"reading a later rating",
-                                                      {file_call::read, 38, {30, EIO}},
-                                                      1,
-                                                      30,
-                                                      "I/O error 30",
-                                                      fault_case::empty,
-                                                      0,
-                                                      6},
-                                           fault_case{"the read that finds the end",
-                                                      {file_call::read, 2, {30, EIO}},
-                                                      any,
-                                                      30,
-                                                      "I/O error 30",
-                                                      fault_case::empty,
-                                                      0,
-                                                      20},
-                                           fault_case{"the first block of player lines",
-                                                      {file_call::write, 1, {112, ENOSPC}},
-                                                      any,
-                                                      112,
-                                                      "I/O error 112",
-                                                      fault_case::empty,
-                                                      0,
-                                                      0},
-                                           fault_case{"a later block of player lines",
-                                                      {file_call::write, 3, {112, ENOSPC}},
-                                                      any,
-                                                      112,
-                                                      "I/O error 112",
-                                                      fault_case::blocks,
-                                                      2,
-                                                      0},
-                                           fault_case{"a block the disk takes only in part",
-                                                      {file_call::write, 2, {}, true},
-                                                      any,
-                                                      101,
-                                                      "Disk full",
-                                                      fault_case::blocks,
-                                                      1,
-                                                      0},
-                                           fault_case{"the final flush",
-                                                      {file_call::write, 4, {112, ENOSPC}},
-                                                      any,
-                                                      112,
-                                                      "I/O error 112",
-                                                      fault_case::blocks,
-                                                      3,
-                                                      0},
-                                           fault_case{"closing the rating file",
-                                                      {file_call::close, 1, {29, EIO}},
-                                                      any,
-                                                      29,
-                                                      "I/O error 29",
-                                                      fault_case::blocks,
-                                                      3,
-                                                      0},
-                                           fault_case{"closing the result file",
-                                                      {file_call::close, 2, {29, EIO}},
-                                                      any,
-                                                      29,
-                                                      "I/O error 29",
-                                                      fault_case::blocks,
-                                                      4,
-                                                      0}),
-                         [](const ::testing::TestParamInfo<fault_case>& info) {
-                           std::string name;
-                           for (const char* p = info.param.step; *p; ++p) {
-                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                           }
-                           return name;
-                         });
+fault read_at(std::int64_t byte, file_error error) { return {file_call::read, byte, error}; }
+fault write_at(std::int64_t byte, file_error error) { return {file_call::write, byte, error}; }
 
-TEST(FaultSeam, NoBlockIsWrittenBeforeThePlayerLinesAndOneCallPerBlock) {
+// With one byte per read call, a read fault can be aimed at each kind of
+// read: byte 0 lies in the first name, 10 in the first rating, 15 is the LF
+// that ends its line, 16 the first game line's result character (found by
+// the white-space skip; reading the character itself never needs a read
+// call), 18 its opponent rating, 24 the "#", 29 the next player's name, 37
+// his rating. The result's player lines begin at byte 56; its blocks end at
+// 128, 256 and 384, and the rest runs to 465.
+INSTANTIATE_TEST_SUITE_P(
+    EveryFileStep, FaultTest,
+    ::testing::Values(fault_case{"opening, no access",
+                                 {{{file_call::open_read, 1, {5, EACCES}}}},
+                                 any,
+                                 5,
+                                 "File access denied",
+                                 fault_case::unchanged,
+                                 0,
+                                 0},
+                      fault_case{"opening, no handle left",
+                                 {{{file_call::open_read, 1, {4, EMFILE}}}},
+                                 any,
+                                 4,
+                                 "Too many open files",
+                                 fault_case::unchanged,
+                                 0,
+                                 0},
+                      fault_case{"creating, read-only folder",
+                                 {{{file_call::open_write, 1, {5, EROFS}}}},
+                                 any,
+                                 5,
+                                 "File access denied",
+                                 fault_case::unchanged,
+                                 0,
+                                 0},
+                      fault_case{"creating, file busy",
+                                 {{{file_call::open_write, 1, {32, ETXTBSY}}}},
+                                 any,
+                                 32,
+                                 "I/O error 32",
+                                 fault_case::unchanged,
+                                 0,
+                                 0},
+                      fault_case{"reading the first name",
+                                 {{read_at(0, {30, EIO})}},
+                                 1,
+                                 30,
+                                 "I/O error 30",
+                                 fault_case::empty,
+                                 0,
+                                 1},
+                      fault_case{"reading the first rating",
+                                 {{read_at(10, {30, EIO})}},
+                                 1,
+                                 30,
+                                 "I/O error 30",
+                                 fault_case::empty,
+                                 0,
+                                 2},
+                      fault_case{"skipping the rest of a rating line",
+                                 {{read_at(15, {30, EIO})}},
+                                 1,
+                                 30,
+                                 "I/O error 30",
+                                 fault_case::empty,
+                                 0,
+                                 3},
+                      fault_case{"skipping white space to a game line",
+                                 {{read_at(16, {30, EIO})}},
+                                 1,
+                                 30,
+                                 "I/O error 30",
+                                 fault_case::empty,
+                                 0,
+                                 3},
+                      fault_case{"reading an opponent rating",
+                                 {{read_at(18, {30, EIO})}},
+                                 1,
+                                 30,
+                                 "I/O error 30",
+                                 fault_case::empty,
+                                 0,
+                                 3},
+                      fault_case{"skipping white space to the closing #",
+                                 {{read_at(24, {30, EIO})}},
+                                 1,
+                                 30,
+                                 "I/O error 30",
+                                 fault_case::empty,
+                                 0,
+                                 4},
+                      fault_case{"reading a later name",
+                                 {{read_at(29, {31, ENXIO})}},
+                                 1,
+                                 31,
+                                 "I/O error 31",
+                                 fault_case::empty,
+                                 0,
+                                 5},
+                      fault_case{"reading a later rating",
+                                 {{read_at(37, {30, EIO})}},
+                                 1,
+                                 30,
+                                 "I/O error 30",
+                                 fault_case::empty,
+                                 0,
+                                 6},
+                      fault_case{
+                          "the read that finds the end",
+                          {{read_at(static_cast<std::int64_t>(rating_file.size()), {30, EIO})}},
+                          any,
+                          30,
+                          "I/O error 30",
+                          fault_case::empty,
+                          0,
+                          20},
+                      fault_case{"the first block of player lines",
+                                 {{write_at(100, {112, ENOSPC})}},
+                                 any,
+                                 112,
+                                 "I/O error 112",
+                                 fault_case::empty,
+                                 0,
+                                 0},
+                      fault_case{"a later block of player lines",
+                                 {{write_at(300, {112, ENOSPC})}},
+                                 any,
+                                 112,
+                                 "I/O error 112",
+                                 fault_case::blocks,
+                                 2,
+                                 0},
+                      fault_case{"a block the disk takes only in part",
+                                 {{}, 192},
+                                 any,
+                                 101,
+                                 "Disk full",
+                                 fault_case::blocks,
+                                 1,
+                                 0},
+                      fault_case{"a full disk at a block's end",
+                                 {{}, 256},
+                                 any,
+                                 112,
+                                 "I/O error 112",
+                                 fault_case::blocks,
+                                 2,
+                                 0},
+                      fault_case{"the final flush",
+                                 {{write_at(400, {112, ENOSPC})}},
+                                 any,
+                                 112,
+                                 "I/O error 112",
+                                 fault_case::blocks,
+                                 3,
+                                 0},
+                      fault_case{"a failing block comes before closing the rating file fails",
+                                 {{write_at(300, {29, EIO}), {file_call::close, 1, {31, ENXIO}}}},
+                                 any,
+                                 29,
+                                 "I/O error 29",
+                                 fault_case::blocks,
+                                 2,
+                                 0},
+                      fault_case{"a block taken in part comes before closing the rating file fails",
+                                 {{{file_call::close, 1, {31, EIO}}}, 200},
+                                 any,
+                                 101,
+                                 "Disk full",
+                                 fault_case::blocks,
+                                 1,
+                                 0},
+                      fault_case{"closing the rating file",
+                                 {{{file_call::close, 1, {29, EIO}}}},
+                                 any,
+                                 29,
+                                 "I/O error 29",
+                                 fault_case::blocks,
+                                 3,
+                                 0},
+                      fault_case{"closing the result file",
+                                 {{{file_call::close, 2, {29, EIO}}}},
+                                 any,
+                                 29,
+                                 "I/O error 29",
+                                 fault_case::blocks,
+                                 4,
+                                 0}),
+    [](const ::testing::TestParamInfo<fault_case>& info) {
+      std::string name;
+      for (const char* p = info.param.step; *p; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      }
+      return name;
+    });
+
+// A read that fails after an invalid number in the same step: the check
+// raises the later failure, the read's.
+TEST(PendingFailure, ALaterFailureReplacesAnEarlierOne) {
+  testing::working_directory dir;
+  // "15x0" (bytes 3 to 6) is no number; its line's skip reads byte 9.
+  write_file("RATING.TXT", crlf_lines({"P", "15x0 points", "#"}));
+  testing::faulty_fileops ops;
+  ops.limit_reads(1);
+  ops.arm(read_at(9, {30, EIO}));
+  try {
+    calculate(ops);
+    ADD_FAILURE() << "the run succeeded";
+  } catch (const ioerror& error) {
+    EXPECT_EQ(error.code(), 30);
+    EXPECT_EQ(error.line(), 2);
+  }
+  ops.disarm();
+  try {
+    calculate(ops);  // without the read fault, the number's own failure
+    ADD_FAILURE() << "the run succeeded";
+  } catch (const ioerror& error) {
+    EXPECT_EQ(error.code(), 106);
+  }
+}
+
+TEST(FaultSeam, NoBlockIsWrittenBeforeThePlayerLinesAndTheRestInFewCalls) {
   testing::working_directory dir;
   write_file("RATING.TXT", rating_file);
   testing::faulty_fileops ops;
   // A read failure at the last read stops the run after the header went
   // into the buffer: no write call has been made by then.
-  ops.arm({file_call::read, 2, {30, EIO}});
+  ops.arm(read_at(static_cast<std::int64_t>(rating_file.size()), {30, EIO}));
   EXPECT_THROW(calculate(ops), ioerror);
   EXPECT_EQ(ops.calls(file_call::write), 0);
   ops.disarm();
-  ops.arm({file_call::open_read, 99, {}});  // counts only
   calculate(ops);
-  EXPECT_EQ(ops.calls(file_call::write), 4);  // three blocks and the rest
+  EXPECT_EQ(ops.calls(file_call::write), 2);  // the whole blocks, then the rest
 }
+
+// ---- gathered blocks against the writer that passes each as it fills -----
+
+// Lines of 68 bytes, with now and then one of 300 or 1000 that fills more
+// than one block, and one of 150000 (a huge name) that the gathered pieces
+// end inside; some 320 KiB in all.
+std::vector<std::string> long_output_steps() {
+  std::string output = "\r\n\r\n" + std::string(42, ' ') + "Rating\r\n\r\n";
+  for (int i = 0; output.size() < 320 * 1024; ++i) {
+    const std::size_t length = i == 50 ? 150000 : i % 101 == 7 ? 1000 : i % 37 == 5 ? 300 : 68;
+    output += std::string(length - 2, static_cast<char>('a' + i % 26)) + "\r\n";
+  }
+  return steps_of(output);
+}
+
+// Where each step ends in the output.
+std::vector<std::int64_t> step_ends(const std::vector<std::string>& steps) {
+  std::vector<std::int64_t> ends;
+  std::int64_t at = 0;
+  for (const auto& step : steps) ends.push_back(at += static_cast<std::int64_t>(step.size()));
+  return ends;
+}
+
+// Faults at the bytes where gathering could go wrong: at the first block,
+// around block and piece boundaries, inside steps that fill several blocks
+// (the huge one runs from about 3 KiB to 153 KiB), in the last whole block
+// and in the rest.
+std::vector<disk_faults> faults_for(const std::vector<std::string>& steps) {
+  const auto ends = step_ends(steps);
+  const std::int64_t size = ends.back();
+  // A step of 1000 bytes or more, well into the output.
+  std::int64_t long_step = 0;
+  for (std::size_t i = 1; i < steps.size() && long_step == 0; ++i) {
+    if (steps[i].size() >= 1000 && ends[i - 1] > 200000) long_step = ends[i - 1];
+  }
+  EXPECT_GT(long_step, 0);
+  const std::vector<std::int64_t> bytes = {0,
+                                           127,
+                                           128,
+                                           129,
+                                           4096,
+                                           30000,
+                                           65535,
+                                           65536,
+                                           65537,
+                                           65600,
+                                           131071,
+                                           131072,
+                                           200000,
+                                           size - 1,
+                                           size - size % 128 - 1,
+                                           long_step + 10,
+                                           long_step + 300,
+                                           long_step + 600,
+                                           long_step + 999};
+  std::vector<disk_faults> all;
+  for (const std::int64_t byte : bytes) {
+    all.push_back({{write_at(byte, {29, EIO})}});
+    all.push_back({{}, byte});
+  }
+  // Two failures in one step that fills several blocks: the later counts.
+  all.push_back({{write_at(long_step + 10, {29, EIO})}, long_step + 700});
+  all.push_back({{write_at(long_step + 10, {29, EIO}), write_at(long_step + 500, {31, EIO})}});
+  return all;
+}
+
+std::string describe(const disk_faults& faults) {
+  std::string text;
+  for (const auto& f : faults.faults) {
+    text += "write at " + std::to_string(f.at) + " fails " + std::to_string(f.error.code) + "; ";
+  }
+  if (faults.room >= 0) text += "disk full at " + std::to_string(faults.room);
+  return text;
+}
+
+TEST(GatheringWriter, LeavesTheFileAndCodeOfTheBlockByBlockWriterAfterAnyFault) {
+  testing::working_directory dir;
+  const auto steps = long_output_steps();
+  std::string complete;
+  for (const auto& step : steps) complete += step;
+  int failures = 0;
+  for (const auto& faults : faults_for(steps)) {
+    SCOPED_TRACE(describe(faults));
+    const outcome reference = block_by_block_outcome(steps, faults, "reference.txt");
+    const outcome gathered = gathering_outcome(steps, faults, "gathered.txt");
+    EXPECT_EQ(gathered.code, reference.code);
+    EXPECT_EQ(gathered.file, reference.file) << reference << " / " << gathered;
+    // Found later than a block-by-block writer finds it, never earlier.
+    EXPECT_GE(gathered.steps_passed, reference.steps_passed);
+    failures += reference.code != 0;
+  }
+  EXPECT_GT(failures, 20);  // the faults do hit
+  // And without faults, the whole output in a few large writes.
+  testing::faulty_fileops ops;
+  iostatus status;
+  text_writer writer(ops, status);
+  writer.create("plain.txt");
+  for (const auto& step : steps) writer.write_text(step);
+  writer.close();
+  EXPECT_EQ(read_file("plain.txt"), complete);
+  EXPECT_LE(ops.calls(file_call::write), static_cast<int>(complete.size() / 65536 + 2));
+}
+
+// Players with names of 300 and 1000 bytes among short ones: a result of
+// some 430 KiB with lines that fill more than one block.
+std::string big_rating_file() {
+  std::string text;
+  for (int i = 0; i < 4000; ++i) {
+    std::string name = "Player " + std::to_string(i);
+    name.resize(i % 97 == 3 ? 1000 : i % 31 == 2 ? 300 : name.size(), 'n');
+    text += name + "\r\n" + std::to_string(1000 + (i * 7919) % 1500) + "\r\n1 1500\r\n#\r\n";
+  }
+  return text;
+}
+
+TEST(GatheringWriter, TheRunLeavesTheFileAndCodeOfTheBlockByBlockWriterAfterAnyFault) {
+  testing::working_directory dir;
+  write_file("RATING.TXT", big_rating_file());
+  const std::string complete = run_without_faults();
+  const auto steps = steps_of(complete);
+  for (const auto& faults : faults_for(steps)) {
+    SCOPED_TRACE(describe(faults));
+    const outcome reference = block_by_block_outcome(steps, faults, "REFERENCE.TXT");
+    testing::faulty_fileops ops;
+    faults.arm(ops);
+    int code = 0;
+    try {
+      calculate(ops);
+    } catch (const ioerror& error) {
+      code = error.code();
+    }
+    EXPECT_EQ(code, reference.code);
+    EXPECT_EQ(read_file("RESULTAT.TXT"), reference.file) << reference;
+    EXPECT_EQ(ops.open_files(), 0u);
+  }
+}
+
+#ifdef __linux__
+// A tmpfs of 64 KiB mounted for the object's lifetime (as root only).
+class small_tmpfs {
+ public:
+  explicit small_tmpfs(std::string path) : path_(std::move(path)) {
+    std::filesystem::create_directory(path_);
+    mounted_ = ::mount("kvalmark-test", path_.c_str(), "tmpfs", 0, "size=64k") == 0;
+  }
+  ~small_tmpfs() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  small_tmpfs(const small_tmpfs&) = delete;
+  small_tmpfs& operator=(const small_tmpfs&) = delete;
+  bool mounted() const { return mounted_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
+
+// The run on a real disk that fills up leaves the bytes and the message that
+// the block-by-block writer leaves on the same disk.
+TEST(FullDisk, ARealFullTmpfsLeavesWhatTheBlockByBlockWriterLeaves) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+  testing::working_directory dir;
+  // 1500 players in 24 KiB, a result of about 100 KiB: far more than the
+  // disk has room for beside the rating file.
+  std::string rating;
+  for (int i = 0; i < 1500; ++i) {
+    std::string name = "P" + std::to_string(i);
+    if (i % 200 == 7) name.resize(300, 'n');
+    rating += name + "\r\n" + std::to_string(1000 + i % 900) + "\r\n#\r\n";
+  }
+  write_file("RATING.TXT", rating);
+  const std::string complete = run_without_faults();
+  const auto steps = steps_of(complete);
+
+  struct left_behind {
+    std::string file;
+    int code = 0;
+    std::string message;
+  };
+  auto on_a_full_disk = [&](auto&& write_result) {
+    const auto previous = std::filesystem::current_path();
+    small_tmpfs disk(dir.path() + "/disk");
+    if (!disk.mounted()) return std::optional<left_behind>();
+    std::filesystem::current_path(disk.path());
+    write_file("RATING.TXT", rating);
+    left_behind left;
+    try {
+      write_result();
+    } catch (const ioerror& error) {
+      left.code = error.code();
+      left.message = error.what();
+    }
+    left.file = read_file("RESULTAT.TXT");
+    std::filesystem::current_path(previous);
+    return std::optional<left_behind>(left);
+  };
+  const auto reference = on_a_full_disk([&] {
+    iostatus status;
+    testing::block_by_block_writer writer(system_fileops(), status);
+    writer.create("RESULTAT.TXT");
+    for (const auto& step : steps) {
+      writer.write(step);
+      writer.check();
+    }
+    writer.close();
+    writer.check();
+  });
+  if (!reference) GTEST_SKIP() << "no tmpfs can be mounted here";
+  const auto gathered = on_a_full_disk([] { calculate(); });
+  ASSERT_TRUE(gathered);
+  EXPECT_EQ(reference->code, 112);
+  EXPECT_GT(reference->file.size(), 0u);
+  EXPECT_LT(reference->file.size(), complete.size());
+  EXPECT_EQ(reference->file, complete.substr(0, reference->file.size()));
+  EXPECT_EQ(gathered->code, reference->code);
+  EXPECT_EQ(gathered->message, reference->message);
+  EXPECT_EQ(gathered->file, reference->file);
+}
+#endif
 
 }  // namespace
 }  // namespace kvalmark

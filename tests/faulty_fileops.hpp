@@ -1,12 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <optional>
-#include <set>
-#include <string>
+#include <map>
+#include <vector>
 
 #include "fileops.hpp"
 
@@ -14,38 +15,49 @@ namespace kvalmark::testing {
 
 enum class file_call { open_read, open_write, read, write, close };
 
-// The real file calls, except that the nth call of one kind can be made to
-// fail with a chosen error, or, for a write, to take only part of the data.
+// The real file calls, with faults aimed where a disk would have them: at
+// bytes of a file, whatever pieces the calls carry, so that writers passing
+// their output in different pieces meet the same faults.
 class faulty_fileops final : public fileops {
  public:
   struct fault {
     file_call kind;
-    int nth;                // from 1
-    file_error error = {};  // what to answer
-    bool partial = false;   // a write that takes only part of its data
+    // Opens and closes: the nth call of the kind, from 1. Reads and writes:
+    // every call that would carry this byte of the file (for a read, also
+    // the one that would find the end of the file there).
+    std::int64_t at;
+    file_error error;
   };
+  // The disk takes the bytes of a file only up to this offset: a write
+  // reaching past it takes the part before it, one starting there fails.
+  struct disk_full {
+    std::int64_t room;
+  };
+  static constexpr file_error no_space{112, ENOSPC};
 
-  void arm(fault f) {
-    fault_ = f;
+  void arm(fault f) { faults_.push_back(f); }
+  void arm(disk_full full) { room_ = full.room; }
+  void disarm() {
+    faults_.clear();
+    room_ = no_limit;
     counts_ = {};
   }
-  void disarm() { fault_.reset(); }
   // Answers at most this many bytes per read, so that a read call can be
   // aimed at a particular place in the file.
   void limit_reads(std::size_t bytes) { read_limit_ = bytes; }
-  int calls(file_call kind) const { return counts_[static_cast<int>(kind)]; }
-  std::size_t open_files() const { return open_.size(); }
+  int calls(file_call kind) const { return counts_[index(kind)]; }
+  std::size_t open_files() const { return offsets_.size(); }
 
   std::string resolve_name(const std::string& wanted) override {
     return real().resolve_name(wanted);
   }
   file_error open_read(const std::string& path, file_handle& file) override {
-    if (hit(file_call::open_read)) return fault_->error;
+    if (const auto* f = nth_call(file_call::open_read)) return f->error;
     const file_error error = real().open_read(path, file);
     return track(error, file);
   }
   file_error open_write(const std::string& path, file_handle& file) override {
-    if (hit(file_call::open_write)) return fault_->error;
+    if (const auto* f = nth_call(file_call::open_write)) return f->error;
     const file_error error = real().open_write(path, file);
     return track(error, file);
   }
@@ -53,42 +65,73 @@ class faulty_fileops final : public fileops {
     return real().identify(file, identity);
   }
   file_error read(file_handle file, char* buffer, std::size_t size, std::size_t& got) override {
-    if (hit(file_call::read)) return fault_->error;
-    return real().read(file, buffer, size < read_limit_ ? size : read_limit_, got);
+    count(file_call::read);
+    got = 0;
+    size = std::min(size, read_limit_);
+    std::int64_t& offset = offsets_[file];
+    const file_error error = real().read(file, buffer, size, got);
+    // The read that would deliver the byte, or find the end there, fails.
+    if (const auto* f = carrying(file_call::read, offset, std::max<std::size_t>(got, 1))) {
+      got = 0;
+      return f->error;
+    }
+    offset += static_cast<std::int64_t>(got);
+    return error;
   }
   file_error write(file_handle file, const char* data, std::size_t size,
                    std::size_t& taken) override {
-    if (hit(file_call::write)) {
-      if (!fault_->partial) return fault_->error;
-      return real().write(file, data, size / 2, taken);
-    }
-    return real().write(file, data, size, taken);
+    count(file_call::write);
+    taken = 0;
+    std::int64_t& offset = offsets_[file];
+    if (const auto* f = carrying(file_call::write, offset, size)) return f->error;
+    if (offset >= room_) return no_space;
+    size = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(size), room_ - offset));
+    const file_error error = real().write(file, data, size, taken);
+    offset += static_cast<std::int64_t>(taken);
+    return error;
   }
   file_error truncate(file_handle file, std::int64_t length) override {
-    return real().truncate(file, length);
+    return real().truncate(file, length);  // like the system's: the offset stays
   }
   file_error close(file_handle file) override {
-    open_.erase(file);
+    offsets_.erase(file);
     const file_error result = real().close(file);
-    if (hit(file_call::close)) return fault_->error;
+    if (const auto* f = nth_call(file_call::close)) return f->error;
     return result;
   }
 
  private:
+  static constexpr std::int64_t no_limit = std::numeric_limits<std::int64_t>::max();
   static fileops& real() { return system_fileops(); }
-  bool hit(file_call kind) {
-    const int n = ++counts_[static_cast<int>(kind)];
-    return fault_ && fault_->kind == kind && fault_->nth == n;
+  static std::size_t index(file_call kind) { return static_cast<std::size_t>(kind); }
+
+  void count(file_call kind) { ++counts_[index(kind)]; }
+  const fault* nth_call(file_call kind) {
+    count(kind);
+    for (const auto& f : faults_) {
+      if (f.kind == kind && f.at == counts_[index(kind)]) return &f;
+    }
+    return nullptr;
+  }
+  const fault* carrying(file_call kind, std::int64_t offset, std::size_t size) const {
+    for (const auto& f : faults_) {
+      if (f.kind == kind && f.at >= offset && f.at < offset + static_cast<std::int64_t>(size)) {
+        return &f;
+      }
+    }
+    return nullptr;
   }
   file_error track(file_error error, file_handle file) {
-    if (!error) open_.insert(file);
+    if (!error) offsets_[file] = 0;
     return error;
   }
 
-  std::optional<fault> fault_;
+  std::vector<fault> faults_;
+  std::int64_t room_ = no_limit;
   std::array<int, 5> counts_{};
   std::size_t read_limit_ = std::numeric_limits<std::size_t>::max();
-  std::set<file_handle> open_;
+  std::map<file_handle, std::int64_t> offsets_;  // of the files open
 };
 
 }  // namespace kvalmark::testing

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "faulty_fileops.hpp"
 #include "test_support.hpp"
 
 namespace kvalmark {
@@ -177,26 +178,95 @@ TEST_F(ReaderTest, LinesAreCountedByCrOnly) {
   EXPECT_EQ(in.line(), 4);
 }
 
+// What a reader reports after each read: the value, the failure recorded,
+// the line and the character that follows.
+struct number_line_read {
+  std::int32_t value;
+  int code;
+  std::int64_t line;
+  char next;
+  bool operator==(const number_line_read&) const = default;
+};
+
+// Reads n.txt to its end, a number and its line skip at a time.
+std::vector<number_line_read> read_number_lines(std::size_t piece, bool in_one_pass) {
+  testing::faulty_fileops ops;
+  ops.limit_reads(piece);
+  iostatus status;
+  text_reader reader(ops, status);
+  reader.open("n.txt");
+  std::vector<number_line_read> reads;
+  while (!reader.seek_end()) {
+    std::int32_t value = 0;
+    if (in_one_pass) {
+      value = reader.read_number_and_skip_line();
+    } else {
+      value = reader.read_number();
+      reader.skip_line();
+    }
+    const int code = status.take().code;
+    reads.push_back({value, code, reader.line(), reader.read_char()});
+  }
+  return reads;
+}
+
+// The one-pass path gives what the two reads give, wherever the buffer ends.
+TEST_F(ReaderTest, NumberAndLineSkipInOnePassReadAsTheTwoReads) {
+  std::string bytes;
+  for (const char* line :
+       {"1500", "1500 Opponent name", "7 x", "1234567\tend", "12345678 y", "123456789",
+        "2147483648", "0000000000001", "1500x", "1500,5", "+1500", "-1500 z", "$5dc", "15 00",
+        "1500\n\nmore", "", "   42", "1500 a long rest of the line, longer than sixteen bytes"}) {
+    bytes += line;
+    bytes += "\r\n";
+  }
+  bytes += "99\r";    // a lone CR, then more
+  bytes += "1500\n";  // a lone LF ends no line
+  bytes +=
+      "31\x1A"
+      "42";
+  write_file("n.txt", bytes);
+  const auto expected = read_number_lines(1 << 20, false);
+  ASSERT_GT(expected.size(), 18u);
+  for (std::size_t piece : {1u, 2u, 3u, 5u, 7u, 8u, 9u, 13u, 16u, 17u, 31u, 1u << 20}) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece));
+    EXPECT_EQ(read_number_lines(piece, false), expected);
+    EXPECT_EQ(read_number_lines(piece, true), expected);
+  }
+}
+
 class WriterTest : public ::testing::Test {
  protected:
   testing::working_directory dir_;
   iostatus status_;
 };
 
-TEST_F(WriterTest, FileHoldsOnlyWholeBlocksUntilClosed) {
+TEST_F(WriterTest, FileHoldsOnlyWholeBlocksOfTheOutputUntilClosed) {
   text_writer out(system_fileops(), status_);
   out.create("out.txt");
-  out.write_text(std::string(127, 'a'));
+  std::string output;
+  auto write = [&](const std::string& text) {
+    out.write_text(text);
+    output += text;
+    const std::string held = testing::read_file("out.txt");
+    EXPECT_EQ(held.size() % 128, 0u);
+    EXPECT_EQ(held, output.substr(0, held.size()));
+  };
+  write(std::string(127, 'a'));
   EXPECT_EQ(testing::read_file("out.txt").size(), 0u);
-  out.write_char('b');  // fills the block
+  write("b");  // fills the block
+  out.pass_blocks();
   EXPECT_EQ(testing::read_file("out.txt").size(), 128u);
-  out.write_text(std::string(200, 'c'));
+  write(std::string(200, 'c'));
+  out.pass_blocks();
   EXPECT_EQ(testing::read_file("out.txt").size(), 256u);
+  for (int i = 0; i < 600; ++i) write(std::string(199, static_cast<char>('d' + i % 20)));
+  EXPECT_GT(testing::read_file("out.txt").size(), 256u);  // large pieces on their own
   out.end_line();
+  output += "\r\n";
   out.close();
   EXPECT_FALSE(status_.pending());
-  EXPECT_EQ(testing::read_file("out.txt"),
-            std::string(127, 'a') + "b" + std::string(200, 'c') + "\r\n");
+  EXPECT_EQ(testing::read_file("out.txt"), output);
 }
 
 TEST_F(WriterTest, FieldWidths) {
