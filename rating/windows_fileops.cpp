@@ -100,13 +100,21 @@ file_error windows_fileops::read(file_handle file, char* buffer, std::size_t siz
   return ok ? file_error{} : last_error();
 }
 
+// A short count means a full disk to the caller, so a size beyond one call's
+// goes in several.
 file_error windows_fileops::write(file_handle file, const char* data, std::size_t size,
                                   std::size_t& taken) {
-  DWORD n = 0;
-  const BOOL ok = ::WriteFile(handle_of(file), data,
-                              static_cast<DWORD>(std::min(size, largest_transfer)), &n, nullptr);
-  taken = n;
-  return ok ? file_error{} : last_error();
+  taken = 0;
+  while (taken < size) {
+    DWORD n = 0;
+    if (!::WriteFile(handle_of(file), data + taken,
+                     static_cast<DWORD>(std::min(size - taken, largest_transfer)), &n, nullptr)) {
+      return last_error();
+    }
+    if (n == 0) break;
+    taken += n;
+  }
+  return {};
 }
 
 // Only a file on a disk has a length to cut; a device is left be.
