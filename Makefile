@@ -1,13 +1,17 @@
 # make run   install what is missing, build, start the window program on the example
 # make test  install what is missing, build, run every test (also under the sanitizers)
+# make windows       cross-build kvalmark-cli.exe, its tests and its zip for Windows
+# make test-windows  run those tests under Wine
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 FUZZ_BUILD  ?= build-fuzz
 PACKAGE_BUILD ?= build-package
+WIN_BUILD   ?= build-windows
 JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test test-sanitizers test-package bench fuzz package clean
+.PHONY: all deps build run test test-sanitizers test-package test-windows windows bench fuzz \
+  package clean
 
 all: build
 
@@ -26,6 +30,7 @@ test: build
 	$(MAKE) test-sanitizers
 	$(MAKE) fuzz FUZZ_SECONDS=60
 	$(MAKE) test-package
+	$(MAKE) test-windows
 
 # The calculation and its tests once more under AddressSanitizer and UBSan.
 test-sanitizers: deps
@@ -62,8 +67,20 @@ test-package: package
 	@if [ "$$(id -u)" -eq 0 ]; then bash tests/package_test.sh $(PACKAGE_BUILD); \
 	 else echo "test-package: install skipped, needs root"; fi
 
+# kvalmark-cli.exe, the calculation's tests and the zip for Windows users,
+# cross-built with MinGW-w64; the window program needs Qt for Windows.
+windows: deps
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVALMARK_UI=OFF -DKVALMARK_BENCH=OFF \
+	  -DKVALMARK_GTEST_SOURCES=/usr/src/googletest -DKVALMARK_NATIVE_CLI=$(CURDIR)/$(BUILD)/kvalmark-cli
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+
+# Those tests under Wine, with the Linux build's kvalmark-cli to compare with.
+test-windows: build windows
+	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
 bench: build
 	$(BUILD)/kvalmark_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WIN_BUILD)

@@ -169,15 +169,59 @@ constexpr option long_options[] = {
     {nullptr, 0, nullptr, 0},
 };
 
+// The options of that name, or else those it is the beginning of.
+std::vector<const option*> long_options_named(std::string_view name) {
+  std::vector<const option*> found;
+  for (const option* o = long_options; o->name; ++o) {
+    if (name == o->name) return {o};
+    if (std::string_view(o->name).starts_with(name)) found.push_back(o);
+  }
+  return found;
+}
+
+// The first wrong option, in the words of glibc's getopt_long: MinGW's has
+// words of its own, and the messages are the same on every system.
+void print_option_error(int argc, char** args) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--") return;
+    if (arg.starts_with("--")) {
+      const auto equals = arg.find('=');
+      const auto named = long_options_named(arg.substr(2, equals - 2));
+      if (named.empty()) {
+        std::fprintf(stderr, "%s: unrecognized option '%s'\n", program_name, args[i]);
+        return;
+      }
+      if (named.size() > 1) {
+        std::fprintf(stderr, "%s: option '%s' is ambiguous; possibilities:", program_name, args[i]);
+        for (const option* o : named) std::fprintf(stderr, " '--%s'", o->name);
+        std::fputc('\n', stderr);
+        return;
+      }
+      if (equals != std::string_view::npos) {
+        std::fprintf(stderr, "%s: option '--%s' doesn't allow an argument\n", program_name,
+                     named.front()->name);
+        return;
+      }
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      for (const char c : arg.substr(1)) {
+        if (!std::strchr(short_options, c)) {
+          std::fprintf(stderr, "%s: invalid option -- '%c'\n", program_name, c);
+          return;
+        }
+      }
+    }
+  }
+}
+
 // The first of --help and --version, wherever it stands, even behind a
 // wrong option or an operand; 0 when there is neither.
 int answer_asked_for(int argc, char** args) {
-  opterr = 0;  // the options are read again for their errors
+  opterr = 0;  // print_option_error says what is wrong
   int answer = 0;
   for (int c; (c = getopt_long(argc, args, short_options, long_options, nullptr)) != -1;) {
     if ((c == 'h' || c == 'V') && answer == 0) answer = c;
   }
-  opterr = 1;
   optind = 0;  // starts getopt_long afresh, in glibc and MinGW alike
   return answer;
 }
@@ -200,7 +244,8 @@ int parse_and_run(int argc, char** argv) {
     if (c == 'q') {
       quiet = true;
     } else {
-      return usage_error();  // getopt_long has said what was wrong
+      print_option_error(argc, args.data());
+      return usage_error();
     }
   }
   if (optind < argc) {

@@ -1,10 +1,12 @@
 #include "calculation.hpp"
 
+#ifndef _WIN32
 #include <dirent.h>
-#include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@ std::string line24(const std::string& name, const std::string& rest) {
   return std::string(24, ' ') + name + std::string(29 - name.size(), ' ') + rest + "\r\n";
 }
 
+#ifndef _WIN32
 int open_descriptors() {
   int count = 0;
   if (DIR* dir = ::opendir("/proc/self/fd")) {
@@ -35,6 +38,7 @@ int open_descriptors() {
   }
   return count;
 }
+#endif
 
 class CalculationTest : public ::testing::Test {
  protected:
@@ -236,7 +240,11 @@ TEST_F(CalculationTest, MissingRatingFileLeavesTheResultAsItWas) {
 TEST_F(CalculationTest, ReadOnlyResultFileIsAccessDeniedEvenForRoot) {
   write_file("RATING.TXT", crlf_lines({"P", "1500", "#"}));
   write_file("RESULTAT.TXT", "old contents");
-  ::chmod("RESULTAT.TXT", 0444);
+  std::filesystem::permissions("RESULTAT.TXT",
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
   try {
     calculate();
     FAIL() << "the run succeeded";
@@ -248,7 +256,7 @@ TEST_F(CalculationTest, ReadOnlyResultFileIsAccessDeniedEvenForRoot) {
 }
 
 TEST_F(CalculationTest, DirectoriesInPlaceOfTheFilesAreAccessDenied) {
-  ::mkdir("RATING.TXT", 0755);
+  std::filesystem::create_directory("RATING.TXT");
   EXPECT_THROW(
       try { calculate(); } catch (const ioerror& e) {
         EXPECT_EQ(e.code(), 5);
@@ -256,9 +264,9 @@ TEST_F(CalculationTest, DirectoriesInPlaceOfTheFilesAreAccessDenied) {
       },
       ioerror);
   EXPECT_FALSE(file_exists("RESULTAT.TXT"));
-  ::rmdir("RATING.TXT");
+  std::filesystem::remove("RATING.TXT");
   write_file("RATING.TXT", crlf_lines({"P", "1500", "#"}));
-  ::mkdir("RESULTAT.TXT", 0755);
+  std::filesystem::create_directory("RESULTAT.TXT");
   EXPECT_THROW(
       try { calculate(); } catch (const ioerror& e) {
         EXPECT_EQ(e.code(), 5);
@@ -267,6 +275,9 @@ TEST_F(CalculationTest, DirectoriesInPlaceOfTheFilesAreAccessDenied) {
       ioerror);
 }
 
+// Windows has neither descriptors to count nor names differing only in case;
+// its file layer's own tests cover both.
+#ifndef _WIN32
 TEST_F(CalculationTest, FailedRunReleasesBothFilesAndTheNextRunWorks) {
   const int before = open_descriptors();
   EXPECT_EQ(failure_of(crlf_lines({"P", "1500", "X", "#"})), 106);
@@ -314,6 +325,7 @@ TEST_F(CalculationTest, TheExactNamesComeBeforeAnyVariant) {
   EXPECT_EQ(read_file("RESULTAT.TXT"), header + line24("Upper", "1500 (+0 : 0)"));
   EXPECT_EQ(read_file("Resultat.txt"), "old");
 }
+#endif
 
 TEST_F(CalculationTest, CalculateratingClosesTheWindowOnlyOnSuccess) {
   int closed = 0;

@@ -3,6 +3,14 @@
 # Usage: bash cli_test.sh PROGRAM EXAMPLES EXPECTED
 set -u
 cli="$1"
+# CLI_RUNNER, when set, runs the program (Wine for a Windows build).
+if [ -n "${CLI_RUNNER:-}" ]; then
+  program="$1"
+  cli=run_cli
+  run_cli() { $CLI_RUNNER "$program" "$@"; }
+fi
+# Cases of Unix devices, signals and limits, which a Windows build has not.
+on_unix() { [ -z "${CLI_RUNNER:-}" ]; }
 examples="$2"
 expected="$3"
 release="$4"
@@ -90,6 +98,7 @@ an operand|example||RATING.TXT|2||kvalmark-cli: extra operand 'RATING.TXT'\nTry 
 an unknown long option|example||--frob|2||kvalmark-cli: unrecognized option '--frob'\nTry 'kvalmark-cli --help' for more information.
 an unknown short option|example||-qz|2||kvalmark-cli: invalid option -- 'z'\nTry 'kvalmark-cli --help' for more information.
 an argument to an option without one|example||--quiet=yes|2||kvalmark-cli: option '--quiet' doesn't allow an argument\nTry 'kvalmark-cli --help' for more information.
+an ambiguous option|example||--=yes|2||kvalmark-cli: option '--=yes' is ambiguous; possibilities: '--quiet' '--help' '--version'\nTry 'kvalmark-cli --help' for more information.
 EOF
 # Cases whose expected text holds a "|" or a backslash of its own.
 fresh
@@ -112,11 +121,13 @@ chmod 444 RESULTAT.TXT
 check "a read-only result file" 1 "" "kvalmark-cli: RESULTAT.TXT: File access denied.$nl"
 [ "$(cat RESULTAT.TXT)" = "old" ] || fail "the read-only result file was changed"
 
+if on_unix; then
 fresh
 cp "$examples/RATING.TXT" RATING.TXT
 ln -s /dev/full RESULTAT.TXT
 check "the system's words after a code without its own" 1 "" \
   "kvalmark-cli: RESULTAT.TXT: I/O error 112 (No space left on device).$nl"
+fi
 
 fresh
 awk 'BEGIN { for (i = 0; i <= 100000; i++) printf "p%d\r\n1000\r\n#\r\n", i }' >RATING.TXT
@@ -154,6 +165,7 @@ check "--help behind -q" 0 "$help" "" -q --help
 check "--help behind an unknown option" 0 "$help" "" --frob --help
 check "--help behind an operand" 0 "$help" "" RATING.TXT --help
 
+if on_unix; then
 # ---- output that does not arrive -----------------------------------------
 full="kvalmark-cli: write error: No space left on device$nl"
 fresh
@@ -192,6 +204,7 @@ code=$?
 # The limit falls on a block boundary: the next block is refused outright.
 same "a result over the file-size limit" "kvalmark-cli: RESULTAT.TXT: I/O error 223 (File too large).$nl" "$work/err"
 [ "$(wc -c <RESULTAT.TXT)" -eq 1024 ] || fail "over the file-size limit the result is not the blocks that fit"
+fi
 
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
 echo "cli ok"

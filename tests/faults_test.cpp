@@ -3,8 +3,10 @@
 // Write faults are aimed at bytes of the file, and the result file after each
 // is the one the writer passing each block as it fills would leave.
 #include <gtest/gtest.h>
+#ifdef __linux__
 #include <sys/mount.h>
 #include <unistd.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
@@ -345,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  2,
                                  0},
                       fault_case{"the final flush",
-                                 {{write_at(400, {112, EDQUOT})}},
+                                 {{write_at(400, {112, ENOSPC})}},
                                  any,
                                  112,
                                  "I/O error 112",
@@ -567,6 +569,7 @@ TEST(GatheringWriter, TheRunLeavesTheFileAndCodeOfTheBlockByBlockWriterAfterAnyF
   }
 }
 
+#ifdef __linux__
 // A tmpfs of 64 KiB mounted for the object's lifetime (as root only).
 class small_tmpfs {
  public:
@@ -648,6 +651,7 @@ TEST(FullDisk, ARealFullTmpfsLeavesWhatTheBlockByBlockWriterLeaves) {
   EXPECT_EQ(gathered->message, reference->message);
   EXPECT_EQ(gathered->file, reference->file);
 }
+#endif
 
 }  // namespace
 }  // namespace kvalmark

@@ -1,20 +1,32 @@
 #include "test_support.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace kvalmark::testing {
 
-working_directory::working_directory() : previous_(std::filesystem::current_path()) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kvalmark-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+namespace {
+
+// A new directory of a random name under the temporary directory; tests
+// running in parallel never share one.
+std::filesystem::path make_unique_directory() {
+  std::random_device random;
+  std::uniform_int_distribution<unsigned long long> any;
+  const auto base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    auto path = base / ("kvalmark-test-" + std::to_string(any(random)));
+    if (std::filesystem::create_directory(path)) return path;
+  }
+  throw std::runtime_error("cannot make a test directory");
+}
+
+}  // namespace
+
+working_directory::working_directory()
+    : previous_(std::filesystem::current_path().string()), path_(make_unique_directory().string()) {
   std::filesystem::current_path(path_);
 }
 
@@ -41,9 +53,10 @@ std::string read_file(const std::string& name) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A dangling link exists too.
 bool file_exists(const std::string& name) {
-  struct stat info {};
-  return ::lstat(name.c_str(), &info) == 0;
+  std::error_code ignored;
+  return std::filesystem::exists(std::filesystem::symlink_status(name, ignored));
 }
 
 std::string crlf_lines(std::initializer_list<std::string_view> lines) {

@@ -36,11 +36,11 @@ int main(int argc, char** argv) {
     for (const auto& path : inputs_in(argv[i])) {
       std::ifstream in(path, std::ios::binary);
       if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        std::fprintf(stderr, "cannot read %s\n", path.string().c_str());
         return 1;
       }
       const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-      std::printf("%s\n", path.c_str());
+      std::printf("%s\n", path.string().c_str());
       std::fflush(stdout);  // names the input, should it abort
       LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
       ++runs;

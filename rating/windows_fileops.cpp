@@ -1,0 +1,139 @@
+#include "windows_fileops.hpp"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <algorithm>
+
+#include "ioerror.hpp"
+
+namespace kvalmark {
+namespace {
+
+// The failure of the call just made. A failing call always sets a code; the
+// guard only keeps a failure from ever reading as success.
+file_error last_error() {
+  const DWORD code = ::GetLastError();
+  return {code != 0 ? static_cast<int>(code) : iocode::general_failure, 0};
+}
+
+HANDLE handle_of(file_handle file) { return reinterpret_cast<HANDLE>(file); }
+
+// INVALID_HANDLE_VALUE is -1, the seam's no_file.
+file_error opened(HANDLE handle, file_handle& file) {
+  if (handle == INVALID_HANDLE_VALUE) {
+    const file_error error = last_error();
+    file = no_file;
+    return error;
+  }
+  file = reinterpret_cast<file_handle>(handle);
+  return {};
+}
+
+// ReadFile and WriteFile take a 32-bit count.
+constexpr std::size_t largest_transfer = 1u << 30;
+
+}  // namespace
+
+fileops& system_fileops() {
+  static windows_fileops ops;
+  return ops;
+}
+
+// A failing write on Windows raises no signal: it answers its code.
+void ignore_file_signals() {}
+
+// The system matches names ignoring case itself; this only asks it how the
+// directory spells the name, so that messages name the file the user has.
+std::string windows_fileops::resolve_name(const std::string& wanted) {
+  WIN32_FIND_DATAA found{};
+  const HANDLE search = ::FindFirstFileA(wanted.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return wanted;
+  ::FindClose(search);
+  return found.cFileName;
+}
+
+// Others may write the rating file meanwhile, but not read it.
+file_error windows_fileops::open_read(const std::string& path, file_handle& file) {
+  return opened(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr),
+                file);
+}
+
+// Others may read the result file meanwhile, but not write it. OPEN_ALWAYS
+// keeps the contents: the caller empties the file once it knows it may.
+file_error windows_fileops::open_write(const std::string& path, file_handle& file) {
+  if (const file_error error =
+          opened(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr),
+                 file)) {
+    return error;
+  }
+  // Windows refuses a read-only file itself, with 5. Wine run by root does
+  // not: it keeps the attribute as Unix permissions, which root passes.
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileInformationByHandle(handle_of(file), &info) &&
+      (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    ::CloseHandle(handle_of(file));
+    file = no_file;
+    return {ERROR_ACCESS_DENIED, 0};
+  }
+  return {};
+}
+
+file_error windows_fileops::identify(file_handle file, file_identity& identity) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle_of(file), &info)) return last_error();
+  identity = {info.dwVolumeSerialNumber,
+              (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  return {};
+}
+
+file_error windows_fileops::read(file_handle file, char* buffer, std::size_t size,
+                                 std::size_t& got) {
+  DWORD n = 0;
+  const BOOL ok = ::ReadFile(handle_of(file), buffer,
+                             static_cast<DWORD>(std::min(size, largest_transfer)), &n, nullptr);
+  got = n;
+  return ok ? file_error{} : last_error();
+}
+
+// A short count means a full disk to the caller, so a size beyond one call's
+// goes in several.
+file_error windows_fileops::write(file_handle file, const char* data, std::size_t size,
+                                  std::size_t& taken) {
+  taken = 0;
+  while (taken < size) {
+    DWORD n = 0;
+    if (!::WriteFile(handle_of(file), data + taken,
+                     static_cast<DWORD>(std::min(size - taken, largest_transfer)), &n, nullptr)) {
+      return last_error();
+    }
+    if (n == 0) break;
+    taken += n;
+  }
+  return {};
+}
+
+// Only a file on a disk has a length to cut; a device is left be.
+file_error windows_fileops::truncate(file_handle file, std::int64_t length) {
+  const HANDLE handle = handle_of(file);
+  ::SetLastError(NO_ERROR);
+  const DWORD type = ::GetFileType(handle);
+  if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR) return last_error();
+  if (type != FILE_TYPE_DISK) return {};
+  LARGE_INTEGER position{};
+  position.QuadPart = length;
+  if (!::SetFilePointerEx(handle, position, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle)) {
+    return last_error();
+  }
+  return {};
+}
+
+file_error windows_fileops::close(file_handle file) {
+  return ::CloseHandle(handle_of(file)) ? file_error{} : last_error();
+}
+
+}  // namespace kvalmark
