@@ -1,6 +1,6 @@
 #!/bin/bash
 # The package as a Debian maintainer checks it: lintian, pedantic and with the
-# info tags, shows no tag that is neither fixed nor overridden with a reason,
+# info tags, shows no tag at all,
 # and both programs carry Debian's hardening (PIE, stack protector, fortify,
 # full RELRO with BIND_NOW).
 set -u
@@ -18,8 +18,7 @@ tags=$(echo "$report" | grep -E '^[EWIPXO]: ')
 [ -z "$tags" ] || fail "lintian tags:
 $tags"
 
-# Every object of the package's build got the flags, the window program's too,
-# where no call is left to fortify (see the lintian override).
+# Every object of the package's build got the flags.
 grep -q '"file"' "$build/compile_commands.json" || fail "no compile commands in $build"
 for flag in -D_FORTIFY_SOURCE=2 -fstack-protector-strong; do
   unflagged=$(grep '"command"' "$build/compile_commands.json" | grep -v -e "$flag" | head -1)
@@ -32,6 +31,5 @@ dpkg-deb -x "$deb" "$unpacked"
 # Debian 12's C runtime carries no control-flow protection notes, so no
 # program of it can; dpkg-buildflags of Debian 12 does not ask for it either.
 hardening-check --nocfprotection "$unpacked/usr/games/kvalmark-cli" || fail "kvalmark-cli lacks hardening"
-hardening-check --nocfprotection --nofortify "$unpacked/usr/games/kvalmark" \
-  || fail "kvalmark lacks hardening"
+hardening-check --nocfprotection "$unpacked/usr/games/kvalmark" || fail "kvalmark lacks hardening"
 echo "package lint ok"
