@@ -1,7 +1,10 @@
 #include "calculation.hpp"
 
+#include <algorithm>
+#include <array>
 #include <limits>
 #include <new>
+#include <span>
 #include <utility>
 
 #include "ioerror.hpp"
@@ -97,7 +100,11 @@ class rating_run {
     in_player_ = true;
     change_ = 0;
     games_ = 0;
-    while (!at_end() && in_player_) read_game_line();
+    while (in_player_) {
+      score_usual_games();
+      if (at_end()) break;
+      read_game_line();
+    }
     // The data ended inside a player: without his "#" he cannot be stored.
     if (in_player_) {
       note_data_after_ctrl_z();
@@ -108,16 +115,48 @@ class rating_run {
   void read_game_line() {
     const char result = input_.read_char();
     check_read();
-    switch (result) {
-      case '1': score_game(winchange); break;
-      case 'x': score_game(drawchange); break;
-      case '0': score_game(losschange); break;
-      case '#': close_player(); break;
-      default: fail_read(iocode::invalid_numeric_input);  // not a result at all
+    if (const int score = score_32ths(result); score >= 0) {
+      score_game(score);
+    } else if (result == '#') {
+      close_player();
+    } else {
+      fail_read(iocode::invalid_numeric_input);  // not a result at all
     }
   }
 
-  void score_game(double (*change)(std::int32_t, std::int32_t)) {
+  // A game's score in 32nds of a point from its result ('1' a win, 'x' a
+  // draw, '0' a loss), or -1 for any other character.
+  static constexpr auto scores = [] {
+    std::array<std::int8_t, 256> all{};
+    all.fill(-1);
+    all['1'] = 32;
+    all['x'] = 16;
+    all['0'] = 0;
+    return all;
+  }();
+  static int score_32ths(char result) { return scores[static_cast<unsigned char>(result)]; }
+  static constexpr auto results = [] {
+    text_reader::char_set all{};
+    for (std::size_t c = 0; c < all.size(); ++c) all[c] = scores[c] >= 0;
+    return all;
+  }();
+
+  // Game lines in their usual form, in batches; whatever else comes, and the
+  // game that would take the count past its limit, goes to read_game_line.
+  void score_usual_games() {
+    for (;;) {
+      const auto room = std::min<std::size_t>(games_batch_.size(),
+                                              std::numeric_limits<std::int32_t>::max() - games_);
+      const std::size_t n = input_.read_marked_numbers(results, {games_batch_.data(), room});
+      for (const auto& game : std::span(games_batch_.data(), n)) {
+        change_ += scorechange(rating_, game.number, score_32ths(game.mark));
+      }
+      games_ += static_cast<std::int32_t>(n);
+      if (n < games_batch_.size()) return;
+    }
+  }
+
+  void score_game(int score_32ths) {
     // More games than the count can hold would take a file of over 4 GB.
     if (games_ == std::numeric_limits<std::int32_t>::max()) {
       fail_read(iocode::invalid_numeric_input);
@@ -130,7 +169,7 @@ class rating_run {
       warn(run_warning::kind::game_without_rating, game_line, input_.number_line());
     }
     check_read();
-    change_ += change(rating_, opponent);
+    change_ += scorechange(rating_, opponent, score_32ths);
   }
 
   void close_player() {
@@ -167,6 +206,7 @@ class rating_run {
   bool in_player_ = false;
   bool ended_ = false;
   std::int64_t next_name_line_ = 0;  // where the name after the latest "#" began
+  std::array<text_reader::marked_number, 64> games_batch_;
 };
 
 // Raises the pending failure, naming the file it befell.

@@ -28,9 +28,11 @@ int band_index(std::int64_t absolute_difference) {
              : 15;
 }
 
+}  // namespace
+
 // Each table value is 32 * (score - expected) with score 1, 0.5 or 0 and the
 // expected score (16 + k) / 32 for the higher-rated side, (16 - k) / 32 else.
-double change(std::int32_t own, std::int32_t opponent, int score_32ths) {
+double scorechange(std::int32_t own, std::int32_t opponent, int score_32ths) {
   const std::int64_t difference = std::int64_t{own} - opponent;
   const int k = band_index(difference < 0 ? -difference : difference);
   const int expected_32ths = difference > 0 ? 16 + k : 16 - k;
@@ -38,10 +40,10 @@ double change(std::int32_t own, std::int32_t opponent, int score_32ths) {
   return own >= halving_threshold ? value * 0.5 : value;
 }
 
-}  // namespace
-
-double winchange(std::int32_t own, std::int32_t opponent) { return change(own, opponent, 32); }
-double drawchange(std::int32_t own, std::int32_t opponent) { return change(own, opponent, 16); }
-double losschange(std::int32_t own, std::int32_t opponent) { return change(own, opponent, 0); }
+double winchange(std::int32_t own, std::int32_t opponent) { return scorechange(own, opponent, 32); }
+double drawchange(std::int32_t own, std::int32_t opponent) {
+  return scorechange(own, opponent, 16);
+}
+double losschange(std::int32_t own, std::int32_t opponent) { return scorechange(own, opponent, 0); }
 
 }  // namespace kvalmark

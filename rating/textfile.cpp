@@ -205,24 +205,50 @@ std::int32_t text_reader::read_number() {
 
 // The usual case: at most one blank, up to seven digits ended by white space,
 // and the line's CR further on in the buffer, with the byte after it there
-// too, however long the opponent's name after the number. Anything else goes
-// the general way.
+// too, however long the opponent's name after the number. Blanks and digits
+// hold no CR, so the search for it starts where the line's rest does: the
+// next line's start then waits on nothing but that search, and the work on
+// one line overlaps the next.
+const char* text_reader::usual_number_and_line_end(const char* first, std::int32_t& value) const {
+  if (end_ - first < 18) return nullptr;
+  const char* const line_end = find_cr(first, end_ - 1);
+  first += *first == ' ';
+  const std::uint64_t digits = load_eight(first) - every_byte('0');
+  const int count = leading_digit_count(digits);
+  if (count < 1 || count > 7 || !is_white_space(first[count]) || line_end == end_ - 1) {
+    return nullptr;
+  }
+  value = static_cast<std::int32_t>(digits_value(digits, count));
+  return line_end + (line_end[1] == lf ? 2 : 1);
+}
+
+// Anything but the usual case goes the general way.
 std::int32_t text_reader::read_number_and_skip_line() {
-  const char* first = next_;
-  if (end_ - first >= 18) {
-    first += *first == ' ';
-    const std::uint64_t digits = load_eight(first) - every_byte('0');
-    const int count = leading_digit_count(digits);
-    if (count >= 1 && count <= 7 && is_white_space(first[count])) {
-      const char* const line_end = find_cr(first + count, end_ - 1);
-      if (line_end != end_ - 1) {
-        next_ = line_end + (line_end[1] == lf ? 2 : 1);
-        number_line_ = line_++;
-        return static_cast<std::int32_t>(digits_value(digits, count));
-      }
-    }
+  std::int32_t value = 0;
+  if (const char* const next_line = usual_number_and_line_end(next_, value)) {
+    next_ = next_line;
+    number_line_ = line_++;
+    return value;
   }
   return read_number_and_skip_line_slowly();
+}
+
+std::size_t text_reader::read_marked_numbers(const char_set& marks,
+                                             std::span<marked_number> lines) {
+  const char* p = next_;
+  std::size_t n = 0;
+  for (; n < lines.size() && p != end_ && marks[static_cast<unsigned char>(*p)]; ++n) {
+    const char* const next_line = usual_number_and_line_end(p + 1, lines[n].number);
+    if (!next_line) break;
+    lines[n].mark = *p;
+    p = next_line;
+  }
+  if (n > 0) {
+    next_ = p;
+    line_ += static_cast<std::int64_t>(n);
+    number_line_ = line_ - 1;
+  }
+  return n;
 }
 
 std::int32_t text_reader::read_number_and_skip_line_slowly() {

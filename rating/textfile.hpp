@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +50,18 @@ class text_reader {
   // read_number, then skip_line: what a rating's line takes, in one pass
   // over the buffer when it lies there whole.
   std::int32_t read_number_and_skip_line();
+  // A line of one character and a number, as a game is written.
+  struct marked_number {
+    char mark;
+    std::int32_t number;
+  };
+  using char_set = std::array<bool, 256>;
+  // Consumes lines that begin with one of `marks`, then the number that
+  // read_number_and_skip_line reads the usual way, while they lie whole in
+  // the buffer, into `lines` (as many as it holds); returns how many. It
+  // stops before any other line, which the general calls then read: this is
+  // the common case of those calls, in one pass with nothing but the buffer.
+  std::size_t read_marked_numbers(const char_set& marks, std::span<marked_number> lines);
   // All characters up to, not including, the next CR or the end of data.
   void read_line(std::string& text);
   // Consumes everything up to and including the next line end.
@@ -88,6 +102,10 @@ class text_reader {
     skip_white_space_slowly();
   }
   void skip_white_space_slowly();
+  // The usual number at `first`, which begins a line's rest, and where the
+  // next line begins; nullptr when the line has another form or does not lie
+  // whole in the buffer.
+  const char* usual_number_and_line_end(const char* first, std::int32_t& value) const;
   std::int32_t read_number_and_skip_line_slowly();
   std::int32_t read_token();
   void record_failure(file_error error) {

@@ -235,6 +235,85 @@ TEST_F(ReaderTest, NumberAndLineSkipInOnePassReadAsTheTwoReads) {
   }
 }
 
+// What a reader reports for each line of marked numbers: its mark, the
+// value and failure, and the line reached after it.
+struct marked_read {
+  char mark;
+  std::int32_t value;
+  int code;
+  std::int64_t line;
+  bool operator==(const marked_read&) const = default;
+};
+
+// Reads m.txt to its end the general way, or in batches of `batch` lines
+// with the general way for each line a batch stops at.
+std::vector<marked_read> read_marked_lines(std::size_t piece, std::size_t batch) {
+  testing::faulty_fileops ops;
+  ops.limit_reads(piece);
+  iostatus status;
+  text_reader reader(ops, status);
+  reader.open("m.txt");
+  text_reader::char_set marks{};
+  marks['1'] = marks['x'] = marks['0'] = true;
+  std::vector<text_reader::marked_number> lines(batch);
+  std::vector<marked_read> reads;
+  for (;;) {
+    const std::size_t n = reader.read_marked_numbers(marks, lines);
+    for (std::size_t i = 0; i < n; ++i) {
+      reads.push_back({lines[i].mark, lines[i].number, 0,
+                       reader.line() - static_cast<std::int64_t>(n - 1 - i)});
+    }
+    if (n == batch && n > 0) continue;
+    if (reader.seek_end()) return reads;
+    const char mark = reader.read_char();
+    const std::int32_t value = marks[static_cast<unsigned char>(mark)] ? reader.read_number() : 0;
+    reader.skip_line();
+    reads.push_back({mark, value, status.take().code, reader.line()});
+  }
+}
+
+// The batches read what the general calls read, wherever the buffer ends.
+TEST_F(ReaderTest, MarkedNumbersReadAsTheGeneralCalls) {
+  std::string bytes;
+  for (const char* line : {"1 1500 Opponent name",
+                           "x 937",
+                           "0 1234567\tend",
+                           "1 12345678 y",
+                           "x1500 no blank",
+                           "0  1500 two blanks",
+                           "1 $5dc",
+                           "x -5",
+                           "# after the games",
+                           "Player 2",
+                           "1000",
+                           "1 2147483648",
+                           "0 1500x",
+                           "1 42",
+                           "x\r\n900 on the next line",
+                           "1 7\n lone LF",
+                           "0 15 00",
+                           "1 1100 a long rest of the line, longer than sixteen bytes",
+                           " 1 1500",
+                           "2 1500",
+                           "1 1500"}) {
+    bytes += line;
+    bytes += "\r\n";
+  }
+  bytes += "x 99\r0 98\r";  // lone CRs
+  bytes +=
+      "1 31\x1A"
+      "1 42";
+  write_file("m.txt", bytes);
+  const auto expected = read_marked_lines(1 << 20, 0);
+  ASSERT_GT(expected.size(), 20u);
+  for (std::size_t piece : {1u, 7u, 8u, 17u, 19u, 31u, 1u << 20}) {
+    for (std::size_t batch : {1u, 3u, 64u}) {
+      SCOPED_TRACE("pieces of " + std::to_string(piece) + ", batches of " + std::to_string(batch));
+      EXPECT_EQ(read_marked_lines(piece, batch), expected);
+    }
+  }
+}
+
 class WriterTest : public ::testing::Test {
  protected:
   testing::working_directory dir_;
