@@ -1,6 +1,9 @@
 #include "resultfile.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "playertable.hpp"
@@ -21,19 +24,66 @@ void writeheader(text_writer& file) {
   file.check();
 }
 
+namespace {
+
+// A player's line as the writer takes it. Written whole into a line of its
+// own, it reaches the writer in one piece instead of a dozen; a long name's
+// line goes straight to the writer.
+template <class Line>
+void compose_player(Line& line, const playertype& player) {
+  const auto length = static_cast<std::int64_t>(player.name.size());
+  line.write_text({}, length);
+  line.write_text(player.name, 24);
+  line.write_integer(player.rating, 33 - length);
+  line.write_text(" (");
+  line.write_char(player.sign);
+  line.write_integer(std::llabs(round_half_even(player.change)));
+  line.write_text(" : ");
+  line.write_integer(player.games);
+  line.write_char(')');
+  line.end_line();
+}
+
+// The writer's calls over a fixed array, for the lines of short names.
+class short_line {
+ public:
+  static constexpr std::size_t longest_name = 64;
+
+  void write_text(std::string_view text, std::int64_t width = 0) {
+    const auto length = static_cast<std::int64_t>(text.size());
+    if (width > length) {
+      std::memset(end_, ' ', static_cast<std::size_t>(width - length));
+      end_ += width - length;
+    }
+    end_ = std::copy(text.begin(), text.end(), end_);
+  }
+  void write_integer(std::int64_t value, std::int64_t width = 0) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    write_text({digits, static_cast<std::size_t>(result.ptr - digits)}, width);
+  }
+  void write_char(char c) { *end_++ = c; }
+  void end_line() { write_text("\r\n"); }
+  std::string_view text() const { return {bytes_, static_cast<std::size_t>(end_ - bytes_)}; }
+
+ private:
+  // The blanks and the name, then at most 33 for the rating, 3 for " (" and
+  // the sign, 20 for the change, 3, 11 for the games, 3 for ")" and CR LF.
+  char bytes_[2 * longest_name + 80];
+  char* end_ = bytes_;
+};
+
+}  // namespace
+
 void writeplayer(text_writer& file, std::int32_t number) {
   const playertype& player = storedplayer(number);
-  const auto length = static_cast<std::int64_t>(player.name.size());
-  file.write_text({}, length);
-  file.write_text(player.name, 24);
-  file.write_integer(player.rating, 33 - length);
-  file.write_text(" (");
-  file.write_char(player.sign);
-  file.write_integer(std::llabs(round_half_even(player.change)));
-  file.write_text(" : ");
-  file.write_integer(player.games);
-  file.write_char(')');
-  file.end_line();
+  if (player.name.size() <= short_line::longest_name) {
+    short_line line;
+    compose_player(line, player);
+    file.write_text(line.text());
+  } else {
+    compose_player(file, player);
+  }
   file.check();
 }
 

@@ -32,7 +32,9 @@ struct column_case {
 };
 
 TEST(WritePlayer, Columns) {
-  const std::string n24(24, 'n'), n29(29, 'n'), n30(30, 'n'), n40(40, 'n');
+  const std::string n24(24, 'n'), n29(29, 'n'), n30(30, 'n'), n40(40, 'n'), n64(64, 'n'),
+      n65(65, 'n');
+  const std::string widest = "-2147483648 (-68719476736 : 2147483647)\r\n";
   const std::vector<column_case> cases = {
       {"the worked line",
        {'-', "Player B", 2229, -2.5, 4},
@@ -73,6 +75,15 @@ TEST(WritePlayer, Columns) {
       {"-1.5 prints -2",
        {'-', "P", 2198, -1.5, 1},
        std::string(24, ' ') + "P" + std::string(28, ' ') + "2198 (-2 : 1)\r\n"},
+      {"every number at its widest",
+       {'-', "P", -2147483648, -68719476736.0, 2147483647},
+       std::string(24, ' ') + "P" + std::string(21, ' ') + widest},
+      {"a name of 64 bytes, every number at its widest",
+       {'-', n64, -2147483648, -68719476736.0, 2147483647},
+       std::string(64, ' ') + n64 + widest},
+      {"a name of 65 bytes, every number at its widest",
+       {'-', n65, -2147483648, -68719476736.0, 2147483647},
+       std::string(65, ' ') + n65 + widest},
       {"names are written byte for byte",
        {'+', std::string("\xEF\xBB\xBFn\x00\n", 6), 1500, 0, 0},
        std::string(24, ' ') + std::string("\xEF\xBB\xBFn\x00\n", 6) + std::string(23, ' ') +
