@@ -16,5 +16,7 @@ trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 echo "RATING.TXT: $(wc -c <RATING.TXT) bytes"
 hyperfine -N --warmup 5 --runs 60 --export-csv times.csv "$build/kvalmark-cli" "wc -l RATING.TXT"
-awk -F, 'NR == 2 { mean = $2; median = $4 }
-         NR == 3 { printf "kvalmark-cli / wc -l: %.2f (means), %.2f (medians)\n", mean / $2, median / $4 }' times.csv
+# The minimum is the figure least disturbed by other work on a shared machine.
+awk -F, 'NR == 2 { mean = $2; median = $4; least = $7 }
+         NR == 3 { printf "kvalmark-cli / wc -l: %.2f (means), %.2f (medians), %.2f (minimums)\n",
+                           mean / $2, median / $4, least / $7 }' times.csv
