@@ -225,6 +225,18 @@ void read_all(text_reader& reader) {
   }
 }
 
+// A reader that has read `bytes` to their end, line by line.
+struct read_through {
+  explicit read_through(const std::string& bytes) {
+    write_file("in.txt", bytes);
+    reader.open("in.txt");
+    read_all(reader);
+  }
+  testing::working_directory dir;
+  iostatus status;
+  text_reader reader{system_fileops(), status};
+};
+
 TEST(ReaderNotes, LfOnlyLineEndsAsFarAsTheDataWasRead) {
   struct lf_case {
     const char* what;
@@ -245,14 +257,9 @@ TEST(ReaderNotes, LfOnlyLineEndsAsFarAsTheDataWasRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::working_directory dir;
-    iostatus status;
-    text_reader reader(system_fileops(), status);
-    write_file("in.txt", c.bytes);
-    reader.open("in.txt");
-    read_all(reader);
-    EXPECT_FALSE(status.pending());
-    EXPECT_EQ(reader.lf_line_ends_only(), c.lf_only);
+    const read_through notes(c.bytes);
+    EXPECT_FALSE(notes.status.pending());
+    EXPECT_EQ(notes.reader.lf_line_ends_only(), c.lf_only);
   }
 }
 
@@ -293,13 +300,8 @@ TEST(ReaderNotes, DataHiddenByACtrlZ) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::working_directory dir;
-    iostatus status;
-    text_reader reader(system_fileops(), status);
-    write_file("in.txt", c.bytes);
-    reader.open("in.txt");
-    read_all(reader);
-    EXPECT_EQ(reader.ctrl_z_hid_data(), c.hidden);
+    const read_through notes(c.bytes);
+    EXPECT_EQ(notes.reader.ctrl_z_hid_data(), c.hidden);
   }
 }
 
