@@ -7,6 +7,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kvalmark {
 namespace {
 
@@ -32,21 +36,21 @@ std::uint64_t load_eight(const char* p) {
 
 constexpr std::uint64_t every_byte(unsigned char b) { return 0x0101010101010101u * b; }
 
-// The high bit of each byte of `bytes` that is zero; exact for the lowest.
-constexpr std::uint64_t zero_bytes(std::uint64_t bytes) {
-  return (bytes - every_byte(1)) & ~bytes & every_byte(0x80);
-}
-
-// The first CR in [first, last), or last. Most lines end a few bytes on, so
-// the first bytes are looked at eight at a time before memchr takes over.
-// Inlined into the loop over game lines, its constants stay in registers
-// from line to line: a tenth fewer instructions in the whole run, measured.
+// The first CR in [first, last), or last. Most lines end within 32 bytes of
+// where the search starts, closer than memchr's start-up pays off; where the
+// processor compares 16 bytes at once those 32 are looked at that way first
+// (measured: a run a twentieth faster than with eight bytes at a time).
+// Inlined into the loop over game lines, the constants stay in registers.
 [[gnu::always_inline]] inline const char* find_cr(const char* first, const char* last) {
-  for (int round = 0; round < 4 && last - first >= 8; ++round, first += 8) {
-    if (const auto found = zero_bytes(load_eight(first) ^ every_byte(cr))) {
-      return first + std::countr_zero(found) / 8;
+#if defined(__SSE2__)
+  const __m128i crs = _mm_set1_epi8(cr);
+  for (int round = 0; round < 2 && last - first >= 16; ++round, first += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
+    if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, crs))) {
+      return first + std::countr_zero(static_cast<unsigned>(found));
     }
   }
+#endif
   const void* r = std::memchr(first, cr, static_cast<std::size_t>(last - first));
   return r ? static_cast<const char*>(r) : last;
 }
