@@ -44,32 +44,43 @@ void compose_player(Line& line, const playertype& player) {
   line.end_line();
 }
 
-// The writer's calls over a fixed array, for the lines of short names.
+// The writer's calls over a fixed array, for the lines of short names. Blanks
+// and digits go in pieces of a fixed size, which need no call, with room
+// behind the line for what lies past the piece's end.
 class short_line {
  public:
   static constexpr std::size_t longest_name = 64;
 
   void write_text(std::string_view text, std::int64_t width = 0) {
-    const auto length = static_cast<std::int64_t>(text.size());
-    if (width > length) {
-      std::memset(end_, ' ', static_cast<std::size_t>(width - length));
-      end_ += width - length;
-    }
-    end_ = std::copy(text.begin(), text.end(), end_);
+    put_blanks(width - static_cast<std::int64_t>(text.size()));
+    std::memcpy(end_, text.data(), text.size());
+    end_ += text.size();
   }
   void write_integer(std::int64_t value, std::int64_t width = 0) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    write_text({digits, static_cast<std::size_t>(result.ptr - digits)}, width);
+    char digits[digits_room] = {};
+    const auto length = std::to_chars(digits, digits + sizeof digits, value).ptr - digits;
+    put_blanks(width - length);
+    std::memcpy(end_, digits, sizeof digits);
+    end_ += length;
   }
   void write_char(char c) { *end_++ = c; }
   void end_line() { write_text("\r\n"); }
   std::string_view text() const { return {bytes_, static_cast<std::size_t>(end_ - bytes_)}; }
 
  private:
+  static constexpr std::size_t digits_room = 24;
+  static constexpr std::size_t blanks_room = longest_name;
+
+  void put_blanks(std::int64_t count) {
+    if (count <= 0) return;
+    std::memset(end_, ' ', blanks_room);  // count is at most the name's length or 33
+    end_ += count;
+  }
+
   // The blanks and the name, then at most 33 for the rating, 3 for " (" and
-  // the sign, 20 for the change, 3, 11 for the games, 3 for ")" and CR LF.
-  char bytes_[2 * longest_name + 80];
+  // the sign, 20 for the change, 3, 11 for the games, 3 for ")" and CR LF;
+  // then room for a last piece of blanks or digits.
+  char bytes_[2 * longest_name + 80 + blanks_room];
   char* end_ = bytes_;
 };
 
