@@ -2,8 +2,10 @@
 # The window program started from a terminal: --help and --version answer
 # without any display, and a start without one says so in one line and ends
 # with status 1 instead of aborting.
+#   terminal_test.sh PROGRAM VERSION_TEXT
 set -u
 gui="$1"
+version_text="$2"
 fail() { echo "FAIL: $*"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -32,11 +34,11 @@ done
 for arg in --version -V; do
   run -- "$arg"
   [ $code -eq 0 ] || fail "$arg exits $code: $err"
-  [ "$out" = "Kvalmark 1.1e" ] || fail "$arg: $out"
+  [ "$out" = "$version_text" ] || fail "$arg: $out"
   [ -z "$err" ] || fail "$arg writes to stderr: $err"
 done
 run -- -platform offscreen --version
-[ $code -eq 0 ] && [ "$out" = "Kvalmark 1.1e" ] || fail "--version after a Qt option: $code $out"
+[ $code -eq 0 ] && [ "$out" = "$version_text" ] || fail "--version after a Qt option: $code $out"
 
 message="kvalmark: no display could be opened; kvalmark-cli does the same run on a terminal."
 # No display named: one line, status 1, and the run never happens.
