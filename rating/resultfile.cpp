@@ -53,6 +53,7 @@ class short_line {
 
   void write_text(std::string_view text, std::int64_t width = 0) {
     put_blanks(width - static_cast<std::int64_t>(text.size()));
+    if (text.empty()) return;  // an empty text may come without any storage
     std::memcpy(end_, text.data(), text.size());
     end_ += text.size();
   }
