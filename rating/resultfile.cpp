@@ -57,12 +57,11 @@ class short_line {
     std::memcpy(end_, text.data(), text.size());
     end_ += text.size();
   }
+  // The digits go straight into the line, their count found first: composed
+  // beside it and copied over, each number cost a stalled load.
   void write_integer(std::int64_t value, std::int64_t width = 0) {
-    char digits[digits_room] = {};
-    const auto length = std::to_chars(digits, digits + sizeof digits, value).ptr - digits;
-    put_blanks(width - length);
-    std::memcpy(end_, digits, sizeof digits);
-    end_ += length;
+    if (width > 0) put_blanks(width - characters_of(value));
+    end_ = std::to_chars(end_, end_ + digits_room, value).ptr;
   }
   void write_char(char c) { *end_++ = c; }
   void end_line() { write_text("\r\n"); }
@@ -71,6 +70,13 @@ class short_line {
  private:
   static constexpr std::size_t digits_room = 24;
   static constexpr std::size_t blanks_room = longest_name;
+
+  static std::int64_t characters_of(std::int64_t value) {
+    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : value;
+    std::int64_t count = value < 0 ? 2 : 1;
+    for (; magnitude >= 10; magnitude /= 10) ++count;
+    return count;
+  }
 
   void put_blanks(std::int64_t count) {
     if (count <= 0) return;
