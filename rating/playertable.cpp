@@ -9,10 +9,23 @@ namespace {
 
 // Entry 0 is unused so that entries are numbered from 1. The table lives
 // until the program ends and is never destroyed: tearing down 100001 entries
-// at exit would only cost time.
+// at exit would only cost time. Room for all of them is taken at once, so
+// entries never move, but an entry is made only when a run reaches it: made
+// up front, the 6 MB of entries cost a club of 50 players more than its run.
 std::vector<playertype>& player_table() {
-  static auto* table = new std::vector<playertype>(player_capacity + 1);
+  static auto* table = [] {
+    auto* entries = new std::vector<playertype>;
+    entries->reserve(player_capacity + 1);
+    return entries;
+  }();
   return *table;
+}
+
+playertype& entry_at(std::int32_t number) {
+  auto& table = player_table();
+  const auto index = static_cast<std::size_t>(number);
+  if (index >= table.size()) table.resize(index + 1);
+  return table[index];
 }
 
 // Sorts keys stably by their upper 32 bits, a byte at a time from the
@@ -37,18 +50,15 @@ void sort_by_upper_half(std::vector<std::uint64_t>& keys) {
 
 }  // namespace
 
-void storeplayer(std::int32_t number, playertype&& entry) {
-  player_table()[static_cast<std::size_t>(number)] = std::move(entry);
-}
+void storeplayer(std::int32_t number, playertype&& entry) { entry_at(number) = std::move(entry); }
 
-const playertype& storedplayer(std::int32_t number) {
-  return player_table()[static_cast<std::size_t>(number)];
-}
+const playertype& storedplayer(std::int32_t number) { return entry_at(number); }
 
 // Sorts keys that put higher ratings first and, among equal ratings, the
 // earlier entry first, then moves the entries along the permutation's cycles.
 void sortplayers(std::int32_t first, std::int32_t last) {
   if (last <= first) return;
+  entry_at(last);  // makes every entry up to last
   auto& table = player_table();
   const auto count = static_cast<std::size_t>(last - first) + 1;
   std::vector<std::uint64_t> keys(count);
