@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "version.hpp"
+
 // The pictures live in a static library, so its resources are registered by hand.
 static void register_pictures() { Q_INIT_RESOURCE(kvalmark); }
 
@@ -42,7 +44,7 @@ void initialise_application(QApplication& app) {
   register_pictures();
   app.setApplicationName(application_title());
   app.setWindowIcon(QIcon(QStringLiteral(":/ui/kvalmark-icon.png")));
-  QGuiApplication::setDesktopFileName(QString::fromLatin1(desktop_file_name));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kvalmark::desktop_file_name));
   install_font_substitutes();
 }
 

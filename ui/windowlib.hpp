@@ -23,9 +23,6 @@ QString application_title(const QString& program_file);
 // The title of this process, from its program file.
 QString application_title();
 
-// The desktop entry's id, which pairs the windows with their launcher.
-inline constexpr const char* desktop_file_name = "org.example.Kvalmark";
-
 // Sets up what every window relies on: title, icon, desktop entry and font
 // substitutes.
 void initialise_application(QApplication& app);
