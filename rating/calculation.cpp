@@ -233,22 +233,32 @@ void run_files(run_summary& summary, run_listener* listener, fileops& ops, iosta
   check(status, summary.result_file);
 }
 
+// Tells what the reader saw of the line ends however the run ends.
+class line_ends_note {
+ public:
+  line_ends_note(run_summary& summary, const text_reader& input)
+      : summary_(summary), input_(input) {}
+  ~line_ends_note() { summary_.lf_line_ends_only = input_.lf_line_ends_only(); }
+  line_ends_note(const line_ends_note&) = delete;
+  line_ends_note& operator=(const line_ends_note&) = delete;
+
+ private:
+  run_summary& summary_;
+  const text_reader& input_;
+};
+
 }  // namespace
 
 void calculate(run_summary& summary, run_listener* listener, fileops& ops) {
   summary = {};
   iostatus status;
   text_reader input(ops, status);
+  const line_ends_note note(summary, input);
   try {
     run_files(summary, listener, ops, status, input);
   } catch (const std::bad_alloc&) {
-    summary.lf_line_ends_only = input.lf_line_ends_only();
     throw out_of_memory();  // both files are released on the way out, as after any failure
-  } catch (...) {
-    summary.lf_line_ends_only = input.lf_line_ends_only();
-    throw;
   }
-  summary.lf_line_ends_only = input.lf_line_ends_only();
 }
 
 run_summary calculate(fileops& ops) {
