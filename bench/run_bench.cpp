@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calculation.hpp"
+#include "forwarding_fileops.hpp"
 #include "rating_file_generator.hpp"
 #include "scratch_directory.hpp"
 
@@ -19,24 +20,10 @@ using kvalmark::bench::scratch_directory;
 
 // The real file calls, except that the result goes nowhere: the run's own
 // work without the cost of writing the result.
-class null_result_fileops final : public kvalmark::fileops {
+class null_result_fileops final : public kvalmark::testing::forwarding_fileops {
  public:
-  std::string resolve_name(const std::string& wanted) override {
-    return real().resolve_name(wanted);
-  }
-  kvalmark::file_error open_read(const std::string& path, kvalmark::file_handle& file) override {
-    return real().open_read(path, file);
-  }
   kvalmark::file_error open_write(const std::string&, kvalmark::file_handle& file) override {
     return real().open_write("/dev/null", file);
-  }
-  kvalmark::file_error identify(kvalmark::file_handle file,
-                                kvalmark::file_identity& identity) override {
-    return real().identify(file, identity);
-  }
-  kvalmark::file_error read(kvalmark::file_handle file, char* buffer, std::size_t size,
-                            std::size_t& got) override {
-    return real().read(file, buffer, size, got);
   }
   kvalmark::file_error write(kvalmark::file_handle, const char*, std::size_t size,
                              std::size_t& taken) override {
@@ -44,10 +31,6 @@ class null_result_fileops final : public kvalmark::fileops {
     return {};
   }
   kvalmark::file_error truncate(kvalmark::file_handle, std::int64_t) override { return {}; }
-  kvalmark::file_error close(kvalmark::file_handle file) override { return real().close(file); }
-
- private:
-  static kvalmark::fileops& real() { return kvalmark::system_fileops(); }
 };
 
 void whole_run(benchmark::State& state, order kind,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fileops.hpp"
+#include "forwarding_fileops.hpp"
 
 namespace kvalmark::testing {
 
@@ -18,7 +19,7 @@ enum class file_call { open_read, open_write, read, write, close };
 // The real file calls, with faults aimed where a disk would have them: at
 // bytes of a file, whatever pieces the calls carry, so that writers passing
 // their output in different pieces meet the same faults.
-class faulty_fileops final : public fileops {
+class faulty_fileops final : public forwarding_fileops {
  public:
   struct fault {
     file_call kind;
@@ -48,9 +49,6 @@ class faulty_fileops final : public fileops {
   int calls(file_call kind) const { return counts_[index(kind)]; }
   std::size_t open_files() const { return offsets_.size(); }
 
-  std::string resolve_name(const std::string& wanted) override {
-    return real().resolve_name(wanted);
-  }
   file_error open_read(const std::string& path, file_handle& file) override {
     if (const auto* f = nth_call(file_call::open_read)) return f->error;
     const file_error error = real().open_read(path, file);
@@ -60,9 +58,6 @@ class faulty_fileops final : public fileops {
     if (const auto* f = nth_call(file_call::open_write)) return f->error;
     const file_error error = real().open_write(path, file);
     return track(error, file);
-  }
-  file_error identify(file_handle file, file_identity& identity) override {
-    return real().identify(file, identity);
   }
   file_error read(file_handle file, char* buffer, std::size_t size, std::size_t& got) override {
     count(file_call::read);
@@ -91,9 +86,6 @@ class faulty_fileops final : public fileops {
     offset += static_cast<std::int64_t>(taken);
     return error;
   }
-  file_error truncate(file_handle file, std::int64_t length) override {
-    return real().truncate(file, length);  // like the system's: the offset stays
-  }
   file_error close(file_handle file) override {
     offsets_.erase(file);
     const file_error result = real().close(file);
@@ -103,7 +95,6 @@ class faulty_fileops final : public fileops {
 
  private:
   static constexpr std::int64_t no_limit = std::numeric_limits<std::int64_t>::max();
-  static fileops& real() { return system_fileops(); }
   static std::size_t index(file_call kind) { return static_cast<std::size_t>(kind); }
 
   void count(file_call kind) { ++counts_[index(kind)]; }
@@ -131,7 +122,8 @@ class faulty_fileops final : public fileops {
   std::int64_t room_ = no_limit;
   std::array<int, 5> counts_{};
   std::size_t read_limit_ = std::numeric_limits<std::size_t>::max();
-  std::map<file_handle, std::int64_t> offsets_;  // of the files open
+  // Of the files open; a truncate leaves them, as it leaves the system's.
+  std::map<file_handle, std::int64_t> offsets_;
 };
 
 }  // namespace kvalmark::testing
