@@ -33,7 +33,7 @@ inline constexpr auto of_difference = [] {
 inline int index(std::int64_t absolute_difference) {
   return absolute_difference < static_cast<std::int64_t>(of_difference.size())
              ? of_difference[static_cast<std::size_t>(absolute_difference)]
-             : 15;
+             : static_cast<int>(limits.size());  // the top band
 }
 
 }  // namespace bands
