@@ -118,24 +118,40 @@ struct errno_row {
 
 // Every errno that open, read, write, ftruncate and close are documented to
 // give on Linux, with the Windows system error of the same meaning.
+// clang-format off
 constexpr errno_row errno_table[] = {
-    // errno          open read write trunc close
-    {ENOENT, 2, 2, 2, 2, 2},           {ENOTDIR, 3, 3, 3, 3, 3},
-    {ENAMETOOLONG, 3, 3, 3, 3, 3},     {ELOOP, 3, 3, 3, 3, 3},
-    {EMFILE, 4, 4, 4, 4, 4},           {ENFILE, 4, 4, 4, 4, 4},
-    {EACCES, 5, 5, 5, 5, 5},           {EPERM, 5, 5, 5, 5, 5},
-    {EISDIR, 5, 5, 5, 5, 5},           {EROFS, 5, 5, 5, 5, 5},
-    {ENXIO, 5, 31, 31, 31, 31},        {EBADF, 6, 6, 6, 6, 6},
-    {ENOMEM, 8, 8, 8, 8, 8},           {ENODEV, 21, 21, 21, 21, 21},
-    {EIO, 29, 30, 29, 29, 29},         {EBUSY, 32, 32, 32, 32, 32},
-    {ETXTBSY, 32, 32, 32, 32, 32},     {EAGAIN, 32, 33, 33, 33, 33},
-    {EEXIST, 80, 80, 80, 80, 80},      {EINVAL, 87, 87, 87, 87, 87},
-    {EOPNOTSUPP, 50, 50, 50, 50, 50},  {EPIPE, 232, 232, 232, 232, 232},
-    {ENOSPC, 112, 112, 112, 112, 112}, {EDQUOT, 112, 112, 112, 112, 112},
-    {EFBIG, 223, 223, 223, 223, 223},  {EOVERFLOW, 223, 223, 223, 223, 223},
-    {EFAULT, 31, 31, 31, 31, 31},      {EDESTADDRREQ, 31, 31, 31, 31, 31},
-    {EINTR, 31, 31, 31, 31, 31},  // only where it is not made again
+    // errno        open  read write trunc close
+    {ENOENT,           2,    2,    2,    2,    2},
+    {ENOTDIR,          3,    3,    3,    3,    3},
+    {ENAMETOOLONG,     3,    3,    3,    3,    3},
+    {ELOOP,            3,    3,    3,    3,    3},
+    {EMFILE,           4,    4,    4,    4,    4},
+    {ENFILE,           4,    4,    4,    4,    4},
+    {EACCES,           5,    5,    5,    5,    5},
+    {EPERM,            5,    5,    5,    5,    5},
+    {EISDIR,           5,    5,    5,    5,    5},
+    {EROFS,            5,    5,    5,    5,    5},
+    {ENXIO,            5,   31,   31,   31,   31},
+    {EBADF,            6,    6,    6,    6,    6},
+    {ENOMEM,           8,    8,    8,    8,    8},
+    {ENODEV,          21,   21,   21,   21,   21},
+    {EIO,             29,   30,   29,   29,   29},
+    {EBUSY,           32,   32,   32,   32,   32},
+    {ETXTBSY,         32,   32,   32,   32,   32},
+    {EAGAIN,          32,   33,   33,   33,   33},
+    {EEXIST,          80,   80,   80,   80,   80},
+    {EINVAL,          87,   87,   87,   87,   87},
+    {EOPNOTSUPP,      50,   50,   50,   50,   50},
+    {EPIPE,          232,  232,  232,  232,  232},
+    {ENOSPC,         112,  112,  112,  112,  112},
+    {EDQUOT,         112,  112,  112,  112,  112},
+    {EFBIG,          223,  223,  223,  223,  223},
+    {EOVERFLOW,      223,  223,  223,  223,  223},
+    {EFAULT,          31,   31,   31,   31,   31},
+    {EDESTADDRREQ,    31,   31,   31,   31,   31},
+    {EINTR,           31,   31,   31,   31,   31},  // only where it is not made again
 };
+// clang-format on
 
 TEST_F(PosixFileLayerTest, EveryErrnoBecomesTheWindowsCodeOfTheSameMeaning) {
   for (const auto& row : errno_table) {
