@@ -42,12 +42,17 @@ class scripted_calls final : public posix_calls {
   // As on a file system that keeps no locks.
   void without_locks() { locks_ = false; }
 
-  int open(const char* path, int flags, mode_t mode) override {
-    return scripted(posix_call::open) ? -err_ : real().open(path, flags, mode);
+  int openat(int dir, const char* path, int flags, mode_t mode) override {
+    return scripted(posix_call::open) ? -err_ : real().openat(dir, path, flags, mode);
   }
   int fstat(int fd, struct stat& info) override { return real().fstat(fd, info); }
-  int lstat(const char* path, struct stat& info) override { return real().lstat(path, info); }
-  int set_blocking(int fd) override { return real().set_blocking(fd); }
+  int fstatat(int dir, const char* path, struct stat& info, int flags) override {
+    return real().fstatat(dir, path, info, flags);
+  }
+  int readlinkat(int dir, const char* path, std::string& target) override {
+    return real().readlinkat(dir, path, target);
+  }
+  uid_t effective_user() override { return real().effective_user(); }
   int flock(int fd, int operation) override {
     return locks_ ? real().flock(fd, operation) : -ENOLCK;
   }
@@ -95,7 +100,7 @@ class PosixFileLayerTest : public ::testing::Test {
 file_error failure_of(posix_fileops& ops, scripted_calls& calls, posix_call call, int err) {
   write_file("f.txt", "some text");
   file_handle file = no_file;
-  if (call != posix_call::open && ops.open_write("f.txt", file)) return {-1, 0};
+  if (call != posix_call::open && ops.create("f.txt", {}, file)) return {-1, 0};
   calls.answer(call, err);
   char buffer[16];
   std::size_t n = 0;
@@ -138,7 +143,7 @@ constexpr errno_row errno_table[] = {
     {EIO,             29,   30,   29,   29,   29},
     {EBUSY,           32,   32,   32,   32,   32},
     {ETXTBSY,         32,   32,   32,   32,   32},
-    {EAGAIN,          32,   33,   33,   33,   33},
+    {EAGAIN,          32,    5,    5,   33,   33},  // a read or write that would wait
     {EEXIST,          80,   80,   80,   80,   80},
     {EINVAL,          87,   87,   87,   87,   87},
     {EOPNOTSUPP,      50,   50,   50,   50,   50},
@@ -176,8 +181,8 @@ TEST_F(PosixFileLayerTest, ACallInterruptedBeforeItDidAnythingIsMadeAgain) {
   write_file("f.txt", "abc");
   calls_.answer(posix_call::open, EINTR, 3);
   file_handle file = no_file;
-  ASSERT_FALSE(ops_.open_write("f.txt", file));
-  EXPECT_EQ(calls_.made(posix_call::open), 4);
+  ASSERT_FALSE(ops_.create("f.txt", {}, file));
+  EXPECT_EQ(calls_.made(posix_call::open), 5);  // the folder's four times, then the file's
 
   calls_.answer(posix_call::write, EINTR, 2);
   std::size_t taken = 0;
@@ -187,7 +192,7 @@ TEST_F(PosixFileLayerTest, ACallInterruptedBeforeItDidAnythingIsMadeAgain) {
 
   calls_.answer(posix_call::truncate, EINTR);
   EXPECT_FALSE(ops_.truncate(file, 2));
-  EXPECT_EQ(calls_.made(posix_call::truncate), 2);
+  EXPECT_EQ(calls_.made(posix_call::truncate), 3);  // creating emptied it once
   EXPECT_FALSE(ops_.close(file));
   EXPECT_EQ(read_file("f.txt"), "xy");
 
