@@ -199,10 +199,10 @@ TEST_F(WindowsFileopsTest, ResultLinkedToTheRatingFileIsRefusedAndNothingEmptied
   EXPECT_EQ(error.code, 32);
   EXPECT_EQ(error.conflict, share_conflict::same_file);
   EXPECT_EQ(result, no_file);
-  EXPECT_EQ(read_file("RATING.TXT"), one_player);
   ASSERT_FALSE(ops_.create("OTHER.TXT", {"RATING.TXT", identity}, result));
-  EXPECT_EQ(read_file("OTHER.TXT"), "");
   for (const file_handle h : {input, result}) ops_.close(h);
+  EXPECT_EQ(read_file("RATING.TXT"), one_player);
+  EXPECT_EQ(read_file("OTHER.TXT"), "");
 
   std::string message;
   share_conflict conflict = share_conflict::none;
@@ -235,7 +235,7 @@ TEST_F(WindowsFileopsTest, BytesPassUntranslated) {
             header + std::string(24, ' ') + name + std::string(24, ' ') + "1500 (+0 : 0)\r\n");
 
   file_handle file = no_file;
-  ASSERT_FALSE(ops_.open_write("RAW.TXT", file));
+  ASSERT_FALSE(ops_.create("RAW.TXT", {}, file));
   const std::string bytes = "\n\r\n\x1A\r";
   std::size_t taken = 0;
   EXPECT_FALSE(ops_.write(file, bytes.data(), bytes.size(), taken));
@@ -348,7 +348,9 @@ TEST_F(WindowsFileopsTest, TheTwinFailsWith32WhileAnotherProgramWritesTheResult)
     ASSERT_TRUE(other);
     const process_result held = run_cli();
     EXPECT_EQ(held.exit_code, 1u);
-    EXPECT_NE(held.output.find("I/O error 32.\n"), std::string::npos) << held.output;
+    EXPECT_NE(held.output.find("I/O error 32 (the file is in use by another program).\n"),
+              std::string::npos)
+        << held.output;
   }
   EXPECT_EQ(read_file("RESULTAT.TXT"), "old contents");
   const process_result free = run_cli();
