@@ -338,11 +338,23 @@ file_error posix_fileops::read(file_handle file, char* buffer, std::size_t size,
   return n < 0 ? failure(posix_call::read, static_cast<int>(-n)) : file_error{};
 }
 
+// A short count is followed up, so that it only ever means a full disk: a
+// device that takes part and would wait for the rest (a terminal no one
+// reads) fails the write as one that would wait from the start.
 file_error posix_fileops::write(file_handle file, const char* data, std::size_t size,
                                 std::size_t& taken) {
-  const ssize_t n = retry_interrupted([&] { return calls_.write(fd_of(file), data, size); });
-  taken = n < 0 ? 0 : static_cast<std::size_t>(n);
-  return n < 0 ? failure(posix_call::write, static_cast<int>(-n)) : file_error{};
+  taken = 0;
+  while (taken < size) {
+    const ssize_t n = retry_interrupted(
+        [&] { return calls_.write(fd_of(file), data + taken, size - taken); });
+    if (n < 0) {
+      if (taken == 0 || n == -EAGAIN) return failure(posix_call::write, static_cast<int>(-n));
+      break;
+    }
+    if (n == 0) break;
+    taken += static_cast<std::size_t>(n);
+  }
+  return {};
 }
 
 // Only a regular file has a length to cut; a device like /dev/null is left be.
