@@ -86,7 +86,8 @@ class warning_printer final : public kvalmark::run_listener {
 };
 
 // Who keeps the file from the run, in words a user can act on.
-std::string conflict_words(kvalmark::share_conflict conflict, const kvalmark::run_summary& summary) {
+std::string conflict_words(kvalmark::share_conflict conflict,
+                           const kvalmark::run_summary& summary) {
   switch (conflict) {
     case kvalmark::share_conflict::another_program: return "the file is in use by another program";
     case kvalmark::share_conflict::same_file:

@@ -291,8 +291,8 @@ file_error posix_fileops::open_result(const std::string& path, int& fd) {
     std::string target;
     if (const file_error error = safe_link_target(dir.get(), name, target)) return error;
     auto [target_folder, target_name] = folder_and_name(target);
-    const int next = open_retrying(dir.get(), target_folder.c_str(),
-                                   O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int next =
+        open_retrying(dir.get(), target_folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (next < 0) return failure(posix_call::open, -next);
     dir.reset(next);
     name = std::move(target_name);
@@ -302,11 +302,11 @@ file_error posix_fileops::open_result(const std::string& path, int& fd) {
 // The target of the link `name` in `dir`, when the link is the running
 // user's or the folder owner's; anyone else's is refused. Should the name be
 // no link any more, the target is the name itself, opened again.
-file_error posix_fileops::safe_link_target(int dir, const std::string& name,
-                                           std::string& target) {
+file_error posix_fileops::safe_link_target(int dir, const std::string& name, std::string& target) {
   owned_fd link(calls_, open_retrying(dir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   if (link.get() < 0) return failure(posix_call::open, -link.get());
-  struct stat link_info {}, folder_info {};
+  struct stat link_info {};
+  struct stat folder_info {};
   if (const int r = calls_.fstatat(link.get(), "", link_info, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW);
       r < 0) {
     return failure(posix_call::open, -r);
@@ -345,8 +345,8 @@ file_error posix_fileops::write(file_handle file, const char* data, std::size_t 
                                 std::size_t& taken) {
   taken = 0;
   while (taken < size) {
-    const ssize_t n = retry_interrupted(
-        [&] { return calls_.write(fd_of(file), data + taken, size - taken); });
+    const ssize_t n =
+        retry_interrupted([&] { return calls_.write(fd_of(file), data + taken, size - taken); });
     if (n < 0) {
       if (taken == 0 || n == -EAGAIN) return failure(posix_call::write, static_cast<int>(-n));
       break;

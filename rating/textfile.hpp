@@ -66,8 +66,7 @@ class text_reader {
   // All characters up to, not including, the next CR or the end of data;
   // false, the rest of the line unread, where the text's storage would grow
   // past `room` bytes (taking each growth to double it).
-  bool read_line(std::string& text,
-                 std::size_t room = std::numeric_limits<std::size_t>::max());
+  bool read_line(std::string& text, std::size_t room = std::numeric_limits<std::size_t>::max());
   // Consumes everything up to and including the next line end.
   void skip_line();
 

@@ -355,8 +355,9 @@ class endless_fileops final : public testing::forwarding_fileops {
     for (got = 0; got < size;) {
       const auto at = static_cast<std::size_t>(served);
       const std::string_view from =
-          at < start_.size() ? std::string_view(start_).substr(at)
-                             : std::string_view(piece_).substr((at - start_.size()) % piece_.size());
+          at < start_.size()
+              ? std::string_view(start_).substr(at)
+              : std::string_view(piece_).substr((at - start_.size()) % piece_.size());
       const std::size_t n = std::min(from.size(), size - got);
       std::memcpy(buffer + got, from.data(), n);
       got += n;

@@ -4,11 +4,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -566,9 +566,7 @@ class calls_with_hook final : public posix_calls {
   }
   uid_t effective_user() override { return real().effective_user(); }
   int flock(int fd, int operation) override { return real().flock(fd, operation); }
-  ssize_t read(int fd, char* buffer, size_t size) override {
-    return real().read(fd, buffer, size);
-  }
+  ssize_t read(int fd, char* buffer, size_t size) override { return real().read(fd, buffer, size); }
   ssize_t write(int fd, const char* data, size_t size) override {
     return real().write(fd, data, size);
   }
@@ -626,7 +624,7 @@ class pseudo_terminal {
 // the call, before the result is touched.
 TEST(WhatTheNamesLeadTo, ARatingFileThatIsNoRegularFileIsRefusedAtOnce) {
   pseudo_terminal terminal;
-  const std::string targets[] = {"/dev/zero",   "/dev/full", "/dev/ptmx", "/dev/null",
+  const std::string targets[] = {"/dev/zero",          "/dev/full", "/dev/ptmx", "/dev/null",
                                  terminal.other_end(), "socket",    "folder"};
   for (const auto& target : targets) {
     SCOPED_TRACE(target);
@@ -657,8 +655,7 @@ TEST(WhatTheNamesLeadTo, AResultThatWouldWaitEndsTheRunAtOnce) {
   struct result_case {
     std::string target;
     int code;
-  } cases[] = {
-      {"/dev/ptmx", 5}, {terminal.other_end(), 5}, {"/dev/null", 0}, {"/dev/full", 112}};
+  } cases[] = {{"/dev/ptmx", 5}, {terminal.other_end(), 5}, {"/dev/null", 0}, {"/dev/full", 112}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
     testing::working_directory dir;

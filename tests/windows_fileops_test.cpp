@@ -156,8 +156,7 @@ TEST_F(WindowsFileopsTest, TheSystemsCodesPassUnchanged) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     file_handle file = no_file;
-    const file_error error =
-        c.write ? ops_.create(c.path, {}, file) : ops_.open_read(c.path, file);
+    const file_error error = c.write ? ops_.create(c.path, {}, file) : ops_.open_read(c.path, file);
     EXPECT_EQ(error.code, c.code);
     EXPECT_EQ(error.system_errno, 0);
     if (error) {
