@@ -148,11 +148,12 @@ ln -s /dev/zero RATING.TXT
 check "/dev/zero as the rating file" 1 "" "kvalmark-cli: RATING.TXT: File access denied.$nl"
 [ -e RESULTAT.TXT ] && fail "a refused rating file left a result file"
 fresh
-truncate -s 1T RATING.TXT
-(ulimit -v 4000000 && timeout 60 "$cli" >"$work/out" 2>"$work/err")
+# Four times the cap, so that even a run without it would end.
+truncate -s 4G RATING.TXT
+timeout 60 "$cli" >"$work/out" 2>"$work/err"
 code=$?
-[ $code -eq 1 ] || fail "a sparse 1 TB rating file: exit status $code, not 1"
-same "a sparse 1 TB rating file: stderr" "kvalmark-cli: Out of memory.$nl" "$work/err"
+[ $code -eq 1 ] || fail "a sparse 4 GiB rating file: exit status $code, not 1"
+same "a sparse 4 GiB rating file: stderr" "kvalmark-cli: Out of memory.$nl" "$work/err"
 
 # Another user's link in a folder others may write is not followed.
 if [ "$(id -u)" -eq 0 ]; then
