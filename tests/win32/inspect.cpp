@@ -6,7 +6,7 @@
 //   inspect place TITLE      the outer rectangle of the visible window TITLE
 //   inspect box TITLE        the message box TITLE's texts, one a line
 //   inspect control NAME     the screen rectangle of the main window's NAME
-//   inspect main DPI         the main window alone, as `layout` does
+//   inspect main DPI         the main window's controls alone, after `resolution`
 //   inspect fonts DPI FILE   the fonts kvalmark chose, as its report FILE
 //                            (KVALMARK_WINDOW_REPORT) gives them, against the
 //                            stored heights, and every text inside its box
@@ -101,7 +101,8 @@ void check_style(const stored::control& c, HWND control) {
   }
   if (c.type == stored::kind::label) {
     const DWORD type = style & SS_TYPEMASK;
-    if (type != DWORD(c.word_wrap ? SS_LEFT : SS_LEFTNOWORDWRAP)) differ(name + ": wrapping");
+    // Wrapped labels draw themselves, so that the blank at a break needs no room.
+    if (type != DWORD(c.word_wrap ? SS_OWNERDRAW : SS_LEFTNOWORDWRAP)) differ(name + ": wrapping");
     if ((style & SS_NOPREFIX) == 0) differ(name + ": takes & as a mnemonic");
   }
 }
@@ -128,6 +129,10 @@ void check_control(const stored::control& c, HWND control, HWND parent, int dpi)
   GetClientRect(parent, &parent_area);
   RECT expected = want;
   if (follows_width) expected.right = parent_area.right;
+  // A label that sizes itself grows to its text where the font needs more;
+  // `fonts` checks that the text fills it no further than that.
+  const bool grown = c.auto_size && got.right - got.left > want.right - want.left;
+  if (grown) expected.right = got.right;
   if (!EqualRect(&got, &expected)) {
     differ(name + " at " + describe(got) + ", stored " + describe(expected));
   }
@@ -147,13 +152,15 @@ std::vector<HWND> controls_of(const stored::window& w, HWND window) {
   return made;
 }
 
-void check_window(const stored::window& w, HWND main_window, int dpi) {
+// With `moved`, the window has taken the rectangle Windows suggested for a
+// monitor of `dpi`, so only its controls follow the layout.
+void check_window(const stored::window& w, HWND main_window, int dpi, bool moved) {
   HWND window = find_window(w.caption);
   if (window == nullptr) return;
   const std::string name = w.name;
   const auto style = DWORD(GetWindowLongPtrW(window, GWL_STYLE));
   const auto extended = DWORD(GetWindowLongPtrW(window, GWL_EXSTYLE));
-  if (GetDpiForWindow(window) != UINT(dpi)) {
+  if (!moved && GetDpiForWindow(window) != UINT(dpi)) {
     differ(name + ": at " + std::to_string(GetDpiForWindow(window)) + " dpi");
   }
   RECT client;
@@ -166,7 +173,9 @@ void check_window(const stored::window& w, HWND main_window, int dpi) {
     // pixels, and grows above 120 dpi to hold its scaled layout.
     width = std::max(width, LONG(w.client_width));
     height = std::max(height, LONG(w.client_height));
-    if (outer.left != w.left || outer.top != w.top) differ(name + ": placed at " + describe(outer));
+    if (!moved && (outer.left != w.left || outer.top != w.top)) {
+      differ(name + ": placed at " + describe(outer));
+    }
     if ((style & WS_OVERLAPPEDWINDOW) != WS_OVERLAPPEDWINDOW) differ(name + ": frame");
   } else {
     if (GetWindow(window, GW_OWNER) != main_window) differ(name + ": not owned by the main window");
@@ -178,7 +187,7 @@ void check_window(const stored::window& w, HWND main_window, int dpi) {
     }
     if ((extended & WS_EX_DLGMODALFRAME) == 0) differ(name + ": no dialog frame");
   }
-  if (client.right != width || client.bottom != height) {
+  if (!moved && (client.right != width || client.bottom != height)) {
     differ(name + ": client area " + describe(client) + ", stored " + std::to_string(width) +
            " x " + std::to_string(height));
   }
@@ -199,11 +208,11 @@ void check_window(const stored::window& w, HWND main_window, int dpi) {
 constexpr const stored::window* windows[] = {&stored::Kvalmark_window, &stored::Unit1_window,
                                              &stored::Unit2_window};
 
-int check_layouts(int dpi, bool main_only) {
+int check_layouts(int dpi, bool main_only) {  // main_only: after `resolution`
   HWND main_window = find_window(stored::Kvalmark_window.caption);
   if (main_window == nullptr) return 1;
   for (const stored::window* w : windows) {
-    check_window(*w, main_window, dpi);
+    check_window(*w, main_window, dpi, main_only);
     if (main_only) break;
   }
   return differences == 0 ? 0 : 1;
@@ -259,8 +268,10 @@ int check_fonts(int dpi, const char* report) {
       if (l.window == w->name && font.face == nullptr) font = w->face;
     }
     const std::string what = l.window + "." + l.control + " (" + l.face + ")";
+    // A face that rounds its ascent and descent each on its own may come a
+    // pixel short; never above the stored height's proportion.
     const int height = kvalmark::ui::font_pixel_height(font.height, dpi / 120.0);
-    if (l.height != height) {
+    if (l.height > height || l.height < height - 1) {
       differ(what + ": characters " + std::to_string(l.height) + " high, not " +
              std::to_string(height));
     }

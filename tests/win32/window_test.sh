@@ -68,8 +68,10 @@ keys() {  # caption key...
   xdotool key --clearmodifiers "$@"
   sleep 0.3
 }
+# As a user may have it, in capitals: the title comes from the file's name.
+cp "$exe" "$work/KVALMARK.EXE"
 start() {  # folder
-  (cd "$1" && exec wine "$exe") >/dev/null 2>&1 &
+  (cd "$1" && exec wine "$work/KVALMARK.EXE") >/dev/null 2>&1 &
   program=$!
   wait_for "$caption" || fail "the main window did not open"
   sleep 0.5
@@ -199,9 +201,11 @@ ended_with 0 "the exit button"
 start "$work/exits"
 # The window manager's close box, at the right end of the title bar it draws.
 window=$(xdotool search --onlyvisible --name "^$caption\$" | head -1)
-eval "$(xdotool getwindowgeometry --shell "$window")"
+x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
+y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
+width=$(xwininfo -id "$window" | sed -n 's/.*Width: *//p')
 read -r _ right top _ <<<"$(xprop -id "$window" _NET_FRAME_EXTENTS | tr -d ',' | sed 's/.*= //')"
-xdotool mousemove $((X + WIDTH + right - 12)) $((Y - top / 2)) click 1
+xdotool mousemove $((x + width + right - 10)) $((y - top / 2)) click 1
 ended_with 0 "the close box"
 [ -z "$(ls "$work/exits")" ] || fail "a way out left files: $(ls "$work/exits")"
 

@@ -68,10 +68,14 @@ void TSDIAppForm::align_tool_bar() {
 LRESULT TSDIAppForm::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_SIZE: align_tool_bar(); break;
+    case DM_GETDEFID:
+      // No default button: Enter presses the button that has the focus, if any.
+      if (GetFocus() == Button1) return MAKELRESULT(ID_Kvalmark_Button1, DC_HASDEFID);
+      return 0;
     case WM_ACTIVATE:
-      // Back to the control that had the focus, after a dialog or another program.
+      // Back to the control that had the focus, after another program.
       if (LOWORD(wparam) == WA_INACTIVE) {
-        focus_ = GetFocus();
+        if (HWND focus = GetFocus(); focus != nullptr && IsChild(handle(), focus)) focus_ = focus;
       } else if (focus_ != nullptr && IsChild(handle(), focus_)) {
         SetFocus(focus_);
         return 0;

@@ -84,6 +84,65 @@ SIZE bitmap_size(HBITMAP bitmap) {
 
 HBRUSH button_face() { return GetSysColorBrush(COLOR_BTNFACE); }
 
+gdi_object<HFONT> font_of_height(const wchar_t* face, int em, bool bold) {
+  return gdi_object<HFONT>(CreateFontW(-em, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                                       FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                       DEFAULT_PITCH | FF_DONTCARE, face));
+}
+
+int character_height(HWND window, HFONT font) {
+  const measuring_dc dc(window, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc.get(), &metrics);
+  return metrics.tmHeight - metrics.tmInternalLeading;
+}
+
+// The largest font of `face` whose characters are at most `height` high. A
+// font asked for by its character height may come out a pixel short, as a
+// face rounds its ascent and descent each on its own.
+gdi_object<HFONT> font_of_character_height(HWND window, const wchar_t* face, int height,
+                                           bool bold) {
+  gdi_object<HFONT> font = font_of_height(face, height, bold);
+  if (character_height(window, font.get()) < height) {
+    gdi_object<HFONT> larger = font_of_height(face, height + 1, bold);
+    if (character_height(window, larger.get()) <= height) return larger;
+  }
+  return font;
+}
+
+// `text` broken between words so that each line's words fit `width`; the
+// blank at a break is not drawn, so it needs no room.
+std::vector<std::wstring_view> wrapped_lines(HDC dc, std::wstring_view text, int width) {
+  std::vector<std::wstring_view> lines;
+  auto fits = [dc, width](std::wstring_view line) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, line.data(), int(line.size()), &size);
+    return size.cx <= width;
+  };
+  while (!text.empty()) {
+    size_t end = text.find(L' ');
+    if (end == std::wstring_view::npos) end = text.size();
+    // Whole words while they fit; a word longer than the line stands alone.
+    for (size_t next = end; next < text.size();) {
+      size_t after = text.find(L' ', next + 1);
+      if (after == std::wstring_view::npos) after = text.size();
+      if (!fits(text.substr(0, after))) break;
+      end = next = after;
+    }
+    lines.push_back(text.substr(0, end));
+    text.remove_prefix(end);
+    while (!text.empty() && text.front() == L' ') text.remove_prefix(1);
+  }
+  return lines;
+}
+
+int line_height(HDC dc) {
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  return metrics.tmHeight;
+}
+
 LRESULT CALLBACK panel_procedure(HWND panel, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND:
@@ -156,6 +215,21 @@ bool installed(const wchar_t* face) {
   return found;
 }
 
+// Gives the focus back, at scope end, to the control that had it: a window
+// disabled for a modal one loses its focus.
+class focus_keeper {
+ public:
+  focus_keeper() : control_(GetFocus()) {}
+  ~focus_keeper() {
+    if (control_ != nullptr && IsWindow(control_)) SetFocus(control_);
+  }
+  focus_keeper(const focus_keeper&) = delete;
+  focus_keeper& operator=(const focus_keeper&) = delete;
+
+ private:
+  HWND control_;
+};
+
 constexpr const wchar_t* often_missing = L"Goudy Old Style";
 constexpr const wchar_t* carried_face = L"Goudy Bookletter 1911";
 
@@ -177,6 +251,7 @@ std::wstring application_title() {
 }
 
 void show_error_box(HWND owner, std::string_view message) {
+  const focus_keeper focus;
   const std::wstring text = widened(message) + L'.';
   MessageBoxW(owner, text.c_str(), application_title().c_str(), MB_ICONSTOP | MB_OK);
 }
@@ -291,7 +366,8 @@ void form::create_controls() {
     DWORD extended = 0;
     switch (c.type) {
       case stored::kind::label:
-        style |= SS_NOPREFIX | (c.word_wrap ? SS_LEFT : SS_LEFTNOWORDWRAP);
+        // Wrapped labels draw themselves (see wrapped_lines).
+        style |= SS_NOPREFIX | (c.word_wrap ? SS_OWNERDRAW : SS_LEFTNOWORDWRAP);
         break;
       case stored::kind::picture: style |= SS_OWNERDRAW; break;
       case stored::kind::panel:
@@ -340,12 +416,10 @@ void form::add_tooltip(HWND control, const wchar_t* hint) {
 
 void form::make_fonts() {
   const double factor = double(dpi_) / layout_dpi;
-  auto make = [factor](const stored::font& f) {
+  auto make = [this, factor](const stored::font& f) {
     if (f.face == nullptr) return gdi_object<HFONT>();
-    return gdi_object<HFONT>(
-        CreateFontW(-font_pixel_height(f.height, factor), 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL,
-                    FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face_on_this_system(f.face)));
+    return font_of_character_height(window_, face_on_this_system(f.face),
+                                    font_pixel_height(f.height, factor), f.bold);
   };
   window_font_ = make(layout_.face);
   fonts_.clear();
@@ -357,7 +431,7 @@ void form::lay_out() {
   const auto controls = layout_.controls();
   for (size_t i = 0; i < controls.size(); ++i) {
     const stored::control& c = controls[i];
-    HFONT font = fonts_[i].get() != nullptr ? fonts_[i].get() : window_font_.get();
+    HFONT font = font_of(c);
     int width = scaled(c.box.width);
     if (c.auto_size && c.type == stored::kind::label && font != nullptr) {
       // A label that sizes itself to its text must not lose the text's end to rounding.
@@ -397,6 +471,11 @@ void form::change_resolution(int dpi, const RECT& suggested) {
   report_if_asked();
 }
 
+HFONT form::font_of(const stored::control& c) const {
+  const HFONT own = fonts_[size_t(&c - layout_.controls().data())].get();
+  return own != nullptr ? own : window_font_.get();
+}
+
 const stored::control* form::stored_control(HWND control) const {
   const auto at = std::find(controls_.begin(), controls_.end(), control);
   return at == controls_.end() ? nullptr : &layout_.controls()[size_t(at - controls_.begin())];
@@ -419,6 +498,21 @@ void form::draw(const DRAWITEMSTRUCT& item) {
   if (c == nullptr) return;
   HBITMAP picture = pictures_[size_t(c - layout_.controls().data())].get();
   RECT box = item.rcItem;
+  if (c->type == stored::kind::label) {
+    const bool on_panel = c->parent >= 0;
+    FillRect(item.hDC, &box, !on_panel && fill_.get() != nullptr ? fill_.get() : button_face());
+    SetTextColor(item.hDC, label_text);
+    SetBkMode(item.hDC, TRANSPARENT);
+    const HGDIOBJ old = SelectObject(item.hDC, font_of(*c));
+    const int step = line_height(item.hDC);
+    int top = 0;
+    for (std::wstring_view line : wrapped_lines(item.hDC, c->text, box.right)) {
+      TextOutW(item.hDC, 0, top, line.data(), int(line.size()));
+      top += step;
+    }
+    SelectObject(item.hDC, old);
+    return;
+  }
   if (c->type == stored::kind::picture) {
     // Drawn from the box's top-left corner at its own size, scaled with the
     // window; the box's colour shows wherever it does not reach.
@@ -457,7 +551,7 @@ void form::report_if_asked() const {
   const auto controls = layout_.controls();
   for (size_t i = 0; i < controls.size(); ++i) {
     const stored::control& c = controls[i];
-    HFONT font = fonts_[i].get() != nullptr ? fonts_[i].get() : window_font_.get();
+    HFONT font = font_of(c);
     if (c.text == nullptr || font == nullptr) continue;
     const measuring_dc dc(controls_[i], font);
     wchar_t face[LF_FACESIZE] = L"";
@@ -466,9 +560,18 @@ void form::report_if_asked() const {
     GetTextMetricsW(dc.get(), &metrics);
     RECT box;
     GetClientRect(controls_[i], &box);
-    RECT text{0, 0, box.right, 0};
-    DrawTextW(dc.get(), c.text, -1, &text,
-              DT_CALCRECT | DT_NOPREFIX | (c.word_wrap ? DT_WORDBREAK : DT_SINGLELINE));
+    RECT text{0, 0, 0, 0};
+    if (c.word_wrap) {
+      const auto lines = wrapped_lines(dc.get(), c.text, box.right);
+      for (std::wstring_view line : lines) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc.get(), line.data(), int(line.size()), &size);
+        text.right = std::max(text.right, size.cx);
+      }
+      text.bottom = LONG(lines.size()) * line_height(dc.get());
+    } else {
+      DrawTextW(dc.get(), c.text, -1, &text, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+    }
     // TMPF_FIXED_PITCH set means a proportional face.
     const bool monospaced = (metrics.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0;
     lines += "font " + std::string(c.name) + " \"" + utf8(face) + "\" " +
@@ -511,6 +614,7 @@ int modal_dialog::show_modal() {
     centre_on_screen();
   }
   HWND owner = GetWindow(handle(), GW_OWNER);
+  const focus_keeper focus;
   EnableWindow(owner, FALSE);
   ShowWindow(handle(), SW_SHOW);
   SetFocus(GetDlgItem(handle(), IDOK));

@@ -112,6 +112,7 @@ class form {
   LRESULT colour_label(HDC dc, HWND label);
   void draw(const DRAWITEMSTRUCT& item);
   const stored::control* stored_control(HWND control) const;
+  HFONT font_of(const stored::control& c) const;
   void report_if_asked() const;
 
   const stored::window& layout_;
