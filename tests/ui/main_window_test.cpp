@@ -43,7 +43,6 @@ class MainWindowTest : public QObject {
 
  private slots:
   void initTestCase() {
-    initialise_application(*qApp);
     QVERIFY(QFont("Courier New").exactMatch() ||
             QFontInfo(QFont("Courier New")).family() == QStringLiteral("Liberation Mono"));
   }
@@ -60,11 +59,14 @@ class MainWindowTest : public QObject {
   }
 
   void desktopAsConfigured() {
-    // As a desktop at Xft.dpi sets Qt up: 96 logical pixels per inch and the
-    // rest in the device pixel ratio, a window manager framing the window.
+    // As a desktop at Xft.dpi sets Qt up, a window manager framing the
+    // window: the device pixel ratio the whole part of Xft.dpi / 96, the
+    // rest in the logical resolution, so every edge is on a device pixel.
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QVERIFY2(desktop_dpi() > 0, "run through tests/ui/desktop.sh");
-    QCOMPARE(scale_.logical_dpi, 96.0);
+    const int whole_ratio = std::max(1, desktop_dpi() / 96);
+    QCOMPARE(scale_.ratio, double(whole_ratio));
+    QCOMPARE(scale_.logical_dpi, double(desktop_dpi()) / whole_ratio);
     QCOMPARE(scale_.physical_dpi(), double(desktop_dpi()));
     QTRY_VERIFY(w_->form->frameGeometry().height() > w_->form->geometry().height());
   }
@@ -155,13 +157,18 @@ class MainWindowTest : public QObject {
       QCOMPARE(e.widget->objectName(), QString::fromLatin1(e.name));
       const QRect box = scale_.laid_out(e.stored);
       QCOMPARE(e.widget->pos(), box.topLeft());
-      QCOMPARE(e.widget->height(), box.height());
-      if (auto* label = qobject_cast<QLabel*>(e.widget)) {
+      if (auto* label = qobject_cast<QLabel*>(e.widget);
+          label && !e.widget->property("autoSize").isValid()) {
+        QCOMPARE(label->size(), box.size());
+      } else if (label) {
         QCOMPARE(label->text(), QString(e.text));
         // a label that sizes itself may only grow, to hold its text
         QVERIFY(label->width() >= box.width());
+        QVERIFY(label->height() >= box.height());
       } else if (e.widget != w_->form->SpeedPanel) {
-        QCOMPARE(e.widget->width(), box.width());
+        QCOMPARE(e.widget->size(), box.size());
+      } else {
+        QCOMPARE(e.widget->height(), box.height());
       }
       if (auto* button = qobject_cast<QPushButton*>(e.widget)) {
         QCOMPARE(button->text(), QString(e.text));
@@ -316,5 +323,5 @@ class MainWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(MainWindowTest)
+KVALMARK_WINDOW_TEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"

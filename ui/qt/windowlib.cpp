@@ -120,6 +120,8 @@ void scale_font(QWidget* widget, double factor) {
   if (!stored) return;
   QFont font = widget->font();
   font.setPixelSize(font_pixel_height(height, factor));
+  // Whole-pixel glyph advances, as the stored widths were measured with.
+  font.setHintingPreference(QFont::PreferFullHinting);
   widget->setFont(font);
 }
 
@@ -139,12 +141,12 @@ void scale_geometry(QWidget* control, double factor) {
   }
 }
 
-// A label that sizes itself to its text must not lose the text's end to
-// rounding; word-wrapped and fixed boxes keep their size.
+// A label that sizes itself to its text must not lose the text's end or its
+// descenders to rounding; word-wrapped and fixed boxes keep their size.
 void fit_to_text(QLabel* label) {
-  if (label->property("autoSize").toBool() && label->width() < label->sizeHint().width()) {
-    label->resize(label->sizeHint().width(), label->height());
-  }
+  if (!label->property("autoSize").toBool()) return;
+  label->resize(std::max(label->width(), label->sizeHint().width()),
+                std::max(label->height(), label->fontMetrics().height()));
 }
 
 }  // namespace
