@@ -2,7 +2,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -10,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -126,6 +129,7 @@ class MainWindowTest : public QObject {
     auto name = [](QWidget* widget) {
       return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
     };
+    QCOMPARE(name(w_->form->SpeedPanel), QStringLiteral("Tool bar"));  // the focus at start
     QCOMPARE(name(w_->form->ExitBtn), QStringLiteral("Exit"));
     QCOMPARE(name(w_->form->Image1), QStringLiteral("Kvalmark"));
     QCOMPARE(name(w_->form->Label3), QStringLiteral("calculates the rating and then terminates."));
@@ -278,11 +282,19 @@ class MainWindowTest : public QObject {
   void failedRunShowsTheErrorBoxAndTheWindowStaysUsable() {
     QString text, caption;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttons = 0;
+    int buttons = 0, width = 0, caption_needs = 0;
     bool main_blocked = false;
     on_next_modal([&](QWidget* modal) {
       auto* box = qobject_cast<QMessageBox*>(modal);
       QVERIFY(box != nullptr);
+      QTest::qWait(50);  // laid out once shown
+      width = box->width();
+      // As wide as the caption needs in the platform's title font, with
+      // three title-bar buttons as wide as the bar is high beside it.
+      const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+      const int bar = w_->form->geometry().top() - w_->form->frameGeometry().top();
+      QVERIFY(bar > 0);
+      caption_needs = title.horizontalAdvance(box->windowTitle()) + 3 * bar;
       text = box->text();
       caption = box->windowTitle();
       icon = box->icon();
@@ -295,6 +307,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(caption, application_title());
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttons, 1);
+    qInfo("error box %d wide, its caption needs %d", width, caption_needs);
+    QVERIFY2(width >= caption_needs,
+             qPrintable(QStringLiteral("%1 < %2").arg(width).arg(caption_needs)));
     QVERIFY(main_blocked);
     QVERIFY(w_->form->isVisible());
     QVERIFY(!result_written());

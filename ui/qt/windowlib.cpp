@@ -4,10 +4,15 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -48,10 +53,28 @@ void initialise_application(QApplication& app) {
   install_font_substitutes();
 }
 
+int width_for_caption(const QWidget* box, const QString& caption) {
+  const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+  int bar_height =
+      std::max(title.height(), box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box));
+  // Where the window manager has framed the parent, its title bar as it is.
+  if (const QWidget* parent = box->parentWidget(); parent != nullptr && parent->isVisible()) {
+    bar_height = std::max(bar_height, parent->geometry().top() - parent->frameGeometry().top());
+  }
+  return title.horizontalAdvance(caption) + 3 * bar_height;
+}
+
 void show_error_box(QWidget* parent, const QString& message) {
   QMessageBox box(QMessageBox::Critical, application_title(), message + QLatin1Char('.'),
                   QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("ErrorBox"));
+  // A message box sizes itself to its layout alone, so the caption's room
+  // goes in as a row of its own.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(width_for_caption(&box, box.windowTitle()), 0,
+                                  QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
 }

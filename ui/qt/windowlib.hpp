@@ -34,6 +34,11 @@ void install_font_substitutes();
 // stop icon and one OK button.
 void show_error_box(QWidget* parent, const QString& message);
 
+// The least width of a box whose title bar shows `caption` whole: the
+// caption in the platform's title font (the application font where it names
+// none) and room for three title-bar buttons, each as wide as the bar is high.
+int width_for_caption(const QWidget* box, const QString& caption);
+
 // Runs an event handler; an error it raises is shown in the error box and
 // the event loop carries on.
 template <typename Handler>
