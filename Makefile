@@ -68,10 +68,10 @@ test-package: package
 	 else echo "test-package: install skipped, needs root"; fi
 
 # kvalmark-cli.exe, the calculation's tests and the zip for Windows users,
-# cross-built with MinGW-w64; the window program needs Qt for Windows.
+# cross-built with MinGW-w64, and the window program on Win32.
 windows: deps
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVALMARK_UI=OFF -DKVALMARK_BENCH=OFF \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVALMARK_UI=ON -DKVALMARK_BENCH=OFF \
 	  -DKVALMARK_GTEST_SOURCES=/usr/src/googletest -DKVALMARK_NATIVE_CLI=$(CURDIR)/$(BUILD)/kvalmark-cli
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
