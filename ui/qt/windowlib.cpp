@@ -10,9 +10,14 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPen>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QWidget>
 
 #include <algorithm>
@@ -46,8 +51,74 @@ void install_font_substitutes() {
                             QStringLiteral("Goudy Bookletter 1911"));
 }
 
+namespace {
+
+// Fusion, with a push button's focus drawn as the classic desktop drew it: a
+// black line round the button, which stands out from any window colour, and
+// a dotted rectangle inside its face.
+class classic_style : public QProxyStyle {
+ public:
+  classic_style() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    QProxyStyle::drawControl(element, option, painter, widget);
+    if (element != CE_PushButton || !(option->state & State_HasFocus)) return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(Qt::black, 0);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    const QRect edge = option->rect.adjusted(0, 0, -1, -1);
+    painter->drawRect(edge);
+    pen.setStyle(Qt::DotLine);
+    painter->setPen(pen);
+    painter->drawRect(edge.adjusted(4, 4, -4, -4));
+    painter->restore();
+  }
+};
+
+}  // namespace
+
+QPalette classic_palette() {
+  // The light grey face Qt shows on a desktop without a theme, black texts.
+  const QColor face(239, 239, 239), black(Qt::black), white(Qt::white);
+  QPalette palette(black, face, face.lighter(150), face.darker(150), face.darker(130), black, white,
+                   white, face);
+  palette.setColor(QPalette::Shadow, face.darker(150).darker(135));
+  palette.setColor(QPalette::Highlight, QColor(48, 140, 198));
+  palette.setColor(QPalette::HighlightedText, white);
+  palette.setColor(QPalette::ToolTipBase, QColor(255, 255, 220));
+  palette.setColor(QPalette::ToolTipText, black);
+  palette.setColor(QPalette::Link, QColor(0, 0, 255));
+  palette.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 128));
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    palette.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
+  }
+  // Every colour set on its own: a theme's later change of palette replaces
+  // only the colours nobody set.
+  for (int group = 0; group < QPalette::NColorGroups; ++group) {
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+      const auto g = static_cast<QPalette::ColorGroup>(group);
+      const auto r = static_cast<QPalette::ColorRole>(role);
+      palette.setBrush(g, r, QBrush(palette.brush(g, r)));
+    }
+  }
+  return palette;
+}
+
+void use_classic_colours(QApplication&) {
+  // The layouts name system colours (the button face, the window text)
+  // beside fixed ones (the red, the black texts) that were chosen against
+  // the classic light ones; a dark desktop palette would put the stored black
+  // on dark grey. One style everywhere, too, so the stored sizes hold.
+  QApplication::setStyle(new classic_style);
+  QApplication::setPalette(classic_palette());
+}
+
 void initialise_application(QApplication& app) {
   register_pictures();
+  use_classic_colours(app);
   app.setApplicationName(application_title());
   app.setWindowIcon(QIcon(QStringLiteral(":/ui/kvalmark-icon.png")));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kvalmark::desktop_file_name));

@@ -4,6 +4,7 @@
 // the error box for a failed handler, hints, layouts stored at 120 pixels per
 // inch, and substitutes for the fonts the layouts name.
 
+#include <QPalette>
 #include <QString>
 
 #include "layout_rules.hpp"
@@ -16,16 +17,20 @@ class QWidget;
 
 namespace kvalmark::ui {
 
-
 // The program file's name without its folder and without everything from its
 // first full stop on, every character after the first in lower case.
 QString application_title(const QString& program_file);
 // The title of this process, from its program file.
 QString application_title();
 
-// Sets up what every window relies on: title, icon, desktop entry and font
-// substitutes.
+// Sets up what every window relies on: title, icon, desktop entry, the
+// classic colours and font substitutes.
 void initialise_application(QApplication& app);
+
+// The classic light palette, and the style it is drawn with, whatever the
+// desktop's theme.
+void use_classic_colours(QApplication& app);
+QPalette classic_palette();
 
 // Maps the layouts' font families onto Debian's fonts.
 void install_font_substitutes();
