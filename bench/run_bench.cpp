@@ -22,8 +22,9 @@ using kvalmark::bench::scratch_directory;
 // work without the cost of writing the result.
 class null_result_fileops final : public kvalmark::testing::forwarding_fileops {
  public:
-  kvalmark::file_error open_write(const std::string&, kvalmark::file_handle& file) override {
-    return real().open_write("/dev/null", file);
+  kvalmark::file_error create(const std::string&, const kvalmark::file_to_spare& spare,
+                              kvalmark::file_handle& file) override {
+    return real().create("/dev/null", spare, file);
   }
   kvalmark::file_error write(kvalmark::file_handle, const char*, std::size_t size,
                              std::size_t& taken) override {

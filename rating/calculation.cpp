@@ -78,8 +78,14 @@ class rating_run {
     if (input_.ctrl_z_hid_data()) warn(run_warning::kind::data_after_ctrl_z, input_.line());
   }
 
+  // The table's room is taken at its first use, whatever the run; the names
+  // are this run's (an earlier run's stay in the entries not filled again).
+  static constexpr std::size_t names_room =
+      run_memory_cap - sizeof(playertype) * (player_capacity + 1);
+
   void read_name() {
-    input_.read_line(name_);
+    const std::size_t room = names_held_ < names_room ? names_room - names_held_ : 0;
+    if (!input_.read_line(name_, room)) throw out_of_memory();
     input_.skip_line();
     check_read();
   }
@@ -179,6 +185,7 @@ class rating_run {
       fail_read(iocode::invalid_numeric_input);
     }
     rating_ = static_cast<std::int32_t>(new_rating);
+    names_held_ += name_.capacity();
     storeplayer(players_, {change_ >= 0 ? '+' : '-', std::move(name_), rating_, change_, games_});
     in_player_ = false;
     const std::int64_t hash_line = input_.line();
@@ -206,6 +213,7 @@ class rating_run {
   bool in_player_ = false;
   bool ended_ = false;
   std::int64_t next_name_line_ = 0;  // where the name after the latest "#" began
+  std::size_t names_held_ = 0;       // the storage of the names stored
   std::array<text_reader::marked_number, 64> games_batch_;
 };
 
@@ -221,7 +229,7 @@ void run_files(run_summary& summary, run_listener* listener, fileops& ops, iosta
   check(status, summary.rating_file);
   text_writer output(ops, status);
   summary.result_file = ops.resolve_name(result_file_name);
-  output.create(summary.result_file, input.identity());
+  output.create(summary.result_file, {summary.rating_file, input.identity()});
   check(status, summary.result_file);
 
   rating_run run(input, output, status, summary, listener);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -10,6 +11,12 @@ namespace kvalmark {
 
 inline constexpr const char* rating_file_name = "RATING.TXT";
 inline constexpr const char* result_file_name = "RESULTAT.TXT";
+
+// The most a run takes for the player table and the names it reads,
+// together: a thousand times any club's file, and far short of what
+// /dev/zero or a sparse file would take of a machine. Past it the run fails
+// with out_of_memory.
+inline constexpr std::size_t run_memory_cap = std::size_t{1} << 30;
 
 struct run_summary {
   std::int32_t players = 0;  // lines written

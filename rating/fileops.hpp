@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kvalmark {
@@ -10,12 +11,21 @@ namespace kvalmark {
 using file_handle = std::intptr_t;
 inline constexpr file_handle no_file = -1;
 
+// Who keeps a file from a run, where the system's own words would mislead:
+// a lock "would block" for ever, and a link is nothing temporary.
+enum class share_conflict : std::uint8_t {
+  none,
+  another_program,  // holds a lock on it
+  same_file,        // the result file is the rating file
+};
+
 // How a file call failed: the code the messages are keyed by (the Windows
 // system error list) and, where the system reported an errno, that errno, so
 // that a terminal can add the system's own words (0 otherwise).
 struct file_error {
   int code = 0;
   int system_errno = 0;
+  share_conflict conflict = share_conflict::none;
   explicit operator bool() const noexcept { return code != 0; }
 };
 
@@ -24,6 +34,13 @@ struct file_identity {
   std::uint64_t device = 0;
   std::uint64_t index = 0;
   bool operator==(const file_identity&) const = default;
+};
+
+// The file a result must never be: the rating file as it is open, and
+// whatever its name leads to at the moment the result would be emptied.
+struct file_to_spare {
+  std::string name;  // empty: no name to look up
+  std::optional<file_identity> open;
 };
 
 // The operating system's file calls, behind one narrow seam so that tests can
@@ -38,9 +55,12 @@ class fileops {
   virtual std::string resolve_name(const std::string& wanted) = 0;
   // Opens an existing file for reading.
   virtual file_error open_read(const std::string& path, file_handle& file) = 0;
-  // Opens or creates a file for writing without emptying it, holding other
-  // writers off; the caller empties it once it knows the file may be emptied.
-  virtual file_error open_write(const std::string& path, file_handle& file) = 0;
+  // Opens or creates a file for writing, holding other writers off, and
+  // empties it, unless it is `spare`'s file: that one is left as it was (32).
+  // The check and the emptying are one call, so that nothing of the run's
+  // lies between them.
+  virtual file_error create(const std::string& path, const file_to_spare& spare,
+                            file_handle& file) = 0;
   virtual file_error identify(file_handle file, file_identity& identity) = 0;
   // `got` is 0 at the end of the file.
   virtual file_error read(file_handle file, char* buffer, std::size_t size, std::size_t& got) = 0;

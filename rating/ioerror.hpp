@@ -49,17 +49,21 @@ class ioerror : public std::runtime_error {
  public:
   explicit ioerror(int code, std::int64_t line = 0, int system_errno = 0, std::string file = {});
   explicit ioerror(file_error error, std::int64_t line = 0, std::string file = {})
-      : ioerror(error.code, line, error.system_errno, std::move(file)) {}
+      : ioerror(error.code, line, error.system_errno, std::move(file)) {
+    conflict_ = error.conflict;
+  }
   int code() const noexcept { return code_; }
   std::int64_t line() const noexcept { return line_; }
   int system_errno() const noexcept { return system_errno_; }
   const std::string& file() const noexcept { return file_; }
-  file_error failure() const noexcept { return {code_, system_errno_}; }
+  share_conflict conflict() const noexcept { return conflict_; }
+  file_error failure() const noexcept { return {code_, system_errno_, conflict_}; }
 
  private:
   int code_;
   std::int64_t line_;
   int system_errno_;
+  share_conflict conflict_ = share_conflict::none;
   std::string file_;
 };
 

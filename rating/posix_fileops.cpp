@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "ioerror.hpp"
 
@@ -27,16 +29,22 @@ struct directory_closer {
 
 class real_posix_calls final : public posix_calls {
  public:
-  int open(const char* path, int flags, mode_t mode) override {
-    return or_errno(::open(path, flags, mode));
+  int openat(int dir, const char* path, int flags, mode_t mode) override {
+    return or_errno(::openat(dir, path, flags, mode));
   }
   int fstat(int fd, struct stat& info) override { return or_errno(::fstat(fd, &info)); }
-  int lstat(const char* path, struct stat& info) override { return or_errno(::lstat(path, &info)); }
-  int set_blocking(int fd) override {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0) return -errno;
-    return or_errno(::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK));
+  int fstatat(int dir, const char* path, struct stat& info, int flags) override {
+    return or_errno(::fstatat(dir, path, &info, flags));
   }
+  int readlinkat(int dir, const char* path, std::string& target) override {
+    char text[PATH_MAX];  // the longest target the system keeps, and one more
+    const ssize_t n = ::readlinkat(dir, path, text, sizeof text);
+    if (n < 0) return -errno;
+    if (static_cast<std::size_t>(n) == sizeof text) return -ENAMETOOLONG;
+    target.assign(text, static_cast<std::size_t>(n));
+    return 0;
+  }
+  uid_t effective_user() override { return ::geteuid(); }
   int flock(int fd, int operation) override { return or_errno(::flock(fd, operation)); }
   ssize_t read(int fd, char* buffer, size_t size) override {
     return or_errno(::read(fd, buffer, size));
@@ -64,7 +72,12 @@ auto retry_interrupted(Call call) {
   return result;
 }
 
-file_error failure(posix_call call, int err) { return {iocode_from_errno(call, err), err}; }
+// EAGAIN from an open is a lease: another program's hold on the file.
+file_error failure(posix_call call, int err) {
+  const bool leased = call == posix_call::open && err == EAGAIN;
+  return {iocode_from_errno(call, err), err,
+          leased ? share_conflict::another_program : share_conflict::none};
+}
 
 bool equal_ignoring_ascii_case(const std::string& a, const std::string& b) {
   auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
@@ -74,6 +87,48 @@ bool equal_ignoring_ascii_case(const std::string& a, const std::string& b) {
 }
 
 int fd_of(file_handle file) { return static_cast<int>(file); }
+
+// No open waits (on a FIFO without its other end, say), and no read or write
+// after it: one that would block fails with EAGAIN instead.
+constexpr int never_wait = O_NONBLOCK | O_CLOEXEC;
+// Links followed from the result's name before the run gives up, as the
+// system does after 40.
+constexpr int most_links = 40;
+
+// A descriptor the layer closes however it leaves.
+class owned_fd {
+ public:
+  owned_fd(posix_calls& calls, int fd) : calls_(calls), fd_(fd) {}
+  ~owned_fd() {
+    if (fd_ >= 0) calls_.close(fd_);
+  }
+  owned_fd(const owned_fd&) = delete;
+  owned_fd& operator=(const owned_fd&) = delete;
+  int get() const noexcept { return fd_; }
+  int release() noexcept { return std::exchange(fd_, -1); }
+  void reset(int fd) {
+    if (fd_ >= 0) calls_.close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  posix_calls& calls_;
+  int fd_;
+};
+
+// A path's folder and its last name.
+std::pair<std::string, std::string> folder_and_name(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+file_identity identity_of(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+constexpr file_error same_file{iocode::sharing_violation, 0, share_conflict::same_file};
+constexpr file_error access_denied{iocode::access_denied, 0};
 
 }  // namespace
 
@@ -113,9 +168,16 @@ int iocode_from_errno(posix_call call, int err) {
     case EIO: return call == posix_call::read ? iocode::read_fault : iocode::write_fault;
     case EBUSY:
     case ETXTBSY: return iocode::sharing_violation;
-    // A lease or a lock of another program's, which a run does not wait for.
+    // Opening: a lease of another program's, which a run does not wait for.
+    // Reading or writing: the call would wait (a terminal, a pipe, a kernel
+    // log), which a run never does.
     case EAGAIN:
-      return call == posix_call::open ? iocode::sharing_violation : iocode::lock_violation;
+      switch (call) {
+        case posix_call::open: return iocode::sharing_violation;
+        case posix_call::read:
+        case posix_call::write: return iocode::access_denied;
+        default: return iocode::lock_violation;
+      }
     case EEXIST: return iocode::file_exists;
     case EINVAL: return iocode::invalid_parameter;
     case EOPNOTSUPP: return iocode::not_supported;
@@ -130,7 +192,7 @@ int iocode_from_errno(posix_call call, int err) {
 
 std::string posix_fileops::resolve_name(const std::string& wanted) {
   struct stat info {};
-  if (calls_.lstat(wanted.c_str(), info) == 0) return wanted;
+  if (calls_.fstatat(AT_FDCWD, wanted.c_str(), info, AT_SYMLINK_NOFOLLOW) == 0) return wanted;
   std::vector<std::string> names;
   if (calls_.list_directory(".", names) < 0) return wanted;
   // The first case variant in byte order, whatever order the directory lists.
@@ -141,52 +203,132 @@ std::string posix_fileops::resolve_name(const std::string& wanted) {
   return best.value_or(wanted);
 }
 
-// Opens without waiting (a FIFO would block), refuses anything but a regular
-// file or a character device, takes the lock without waiting, and only then
-// goes back to blocking I/O.
-file_error posix_fileops::open_checked(const std::string& path, int flags, int lock,
-                                       file_handle& file) {
-  file = no_file;
-  const int fd = retry_interrupted(
-      [&] { return calls_.open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666); });
-  if (fd < 0) return failure(posix_call::open, -fd);
-  if (const file_error error = prepare_opened(fd, flags, lock)) {
-    calls_.close(fd);
-    return error;
+int posix_fileops::open_retrying(int dir, const char* path, int flags) {
+  return retry_interrupted([&] { return calls_.openat(dir, path, flags, 0666); });
+}
+
+// A file system without flock keeps no one out, like a program taking no locks.
+file_error posix_fileops::lock(int fd, int operation) {
+  const int locked = retry_interrupted([&] { return calls_.flock(fd, operation | LOCK_NB); });
+  if (locked == -EWOULDBLOCK) {
+    return {iocode::sharing_violation, EWOULDBLOCK, share_conflict::another_program};
   }
-  file = fd;
   return {};
 }
 
-file_error posix_fileops::prepare_opened(int fd, int flags, int lock) {
+// Only a regular file has an end a run is sure to reach: a device, a FIFO
+// or a socket could feed it for ever or keep it waiting.
+file_error posix_fileops::open_read(const std::string& path, file_handle& file) {
+  file = no_file;
+  owned_fd fd(calls_, open_retrying(AT_FDCWD, path.c_str(), O_RDONLY | never_wait));
+  if (fd.get() < 0) return failure(posix_call::open, -fd.get());
+  struct stat info {};
+  if (const int r = calls_.fstat(fd.get(), info); r < 0) return failure(posix_call::open, -r);
+  if (S_ISDIR(info.st_mode)) return failure(posix_call::open, EISDIR);
+  if (!S_ISREG(info.st_mode)) return access_denied;
+  if (const file_error error = lock(fd.get(), LOCK_SH)) return error;
+  file = fd.release();
+  return {};
+}
+
+// Opened, it is compared with the open rating file before it is locked, so
+// that the run's own lock on that file does not pass for another program's.
+// Locked, it is compared with what the rating file's name leads to now and
+// emptied at once: a rename between that look-up and the emptying is the
+// only change of names the run cannot see, and the system offers no call
+// that would close it.
+file_error posix_fileops::create(const std::string& path, const file_to_spare& spare,
+                                 file_handle& file) {
+  file = no_file;
+  int opened = -1;
+  if (const file_error error = open_result(path, opened)) return error;
+  owned_fd fd(calls_, opened);
+  bool regular = false;
+  if (const file_error error = check_result(fd.get(), spare, regular)) return error;
+  if (regular) {
+    const int r = retry_interrupted([&] { return calls_.ftruncate(fd.get(), 0); });
+    if (r < 0) return failure(posix_call::truncate, -r);
+  }
+  file = fd.release();
+  return {};
+}
+
+file_error posix_fileops::check_result(int fd, const file_to_spare& spare, bool& regular) {
   struct stat info {};
   if (const int r = calls_.fstat(fd, info); r < 0) return failure(posix_call::open, -r);
-  if (S_ISDIR(info.st_mode)) return failure(posix_call::open, EISDIR);
-  if (!S_ISREG(info.st_mode) && !S_ISCHR(info.st_mode)) return {iocode::access_denied, 0};
+  regular = S_ISREG(info.st_mode);
+  if (!regular && !S_ISCHR(info.st_mode)) return access_denied;
   // Read-only, like the read-only attribute: refused for root as well.
-  if ((flags & O_ACCMODE) != O_RDONLY && S_ISREG(info.st_mode) &&
-      (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-    return {iocode::access_denied, 0};
+  if (regular && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return access_denied;
+  const file_identity result = identity_of(info);
+  if (spare.open == result) return same_file;
+  if (const file_error error = lock(fd, LOCK_EX)) return error;
+  return spared_by_name(spare.name, result);
+}
+
+// A name that leads nowhere now cannot lead to the result.
+file_error posix_fileops::spared_by_name(const std::string& name, const file_identity& result) {
+  if (name.empty()) return {};
+  struct stat info {};
+  const int r = calls_.fstatat(AT_FDCWD, name.c_str(), info, 0);
+  if (r == -ENOENT || r == -ENOTDIR) return {};
+  if (r < 0) return failure(posix_call::open, -r);
+  return identity_of(info) == result ? same_file : file_error{};
+}
+
+// The result's name, with no link followed by the system: a link in its
+// place is examined through a descriptor of its own, and the target that
+// link holds is opened after, by the same rule. So what is decided on is
+// what is opened, however the folder changes meanwhile.
+file_error posix_fileops::open_result(const std::string& path, int& fd) {
+  auto [folder, name] = folder_and_name(path);
+  owned_fd dir(calls_, open_retrying(AT_FDCWD, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return failure(posix_call::open, -dir.get());
+  for (int links = 0;; ++links) {
+    fd = open_retrying(dir.get(), name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | never_wait);
+    if (fd >= 0) return {};
+    if (fd != -ELOOP || links == most_links) return failure(posix_call::open, -fd);
+    std::string target;
+    if (const file_error error = safe_link_target(dir.get(), name, target)) return error;
+    auto [target_folder, target_name] = folder_and_name(target);
+    const int next =
+        open_retrying(dir.get(), target_folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (next < 0) return failure(posix_call::open, -next);
+    dir.reset(next);
+    name = std::move(target_name);
   }
-  // A file system without flock keeps no one out, like a program taking no locks.
-  const int locked = retry_interrupted([&] { return calls_.flock(fd, lock | LOCK_NB); });
-  if (locked == -EWOULDBLOCK) return {iocode::sharing_violation, EWOULDBLOCK};
-  if (const int r = calls_.set_blocking(fd); r < 0) return failure(posix_call::open, -r);
+}
+
+// The target of the link `name` in `dir`, when the link is the running
+// user's or the folder owner's; anyone else's is refused. Should the name be
+// no link any more, the target is the name itself, opened again.
+file_error posix_fileops::safe_link_target(int dir, const std::string& name, std::string& target) {
+  owned_fd link(calls_, open_retrying(dir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (link.get() < 0) return failure(posix_call::open, -link.get());
+  struct stat link_info {};
+  struct stat folder_info {};
+  if (const int r = calls_.fstatat(link.get(), "", link_info, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW);
+      r < 0) {
+    return failure(posix_call::open, -r);
+  }
+  if (!S_ISLNK(link_info.st_mode)) {
+    target = name;
+    return {};
+  }
+  if (const int r = calls_.fstat(dir, folder_info); r < 0) return failure(posix_call::open, -r);
+  if (link_info.st_uid != calls_.effective_user() && link_info.st_uid != folder_info.st_uid) {
+    return access_denied;
+  }
+  if (const int r = calls_.readlinkat(link.get(), "", target); r < 0) {
+    return failure(posix_call::open, -r);
+  }
   return {};
-}
-
-file_error posix_fileops::open_read(const std::string& path, file_handle& file) {
-  return open_checked(path, O_RDONLY, LOCK_SH, file);
-}
-
-file_error posix_fileops::open_write(const std::string& path, file_handle& file) {
-  return open_checked(path, O_WRONLY | O_CREAT, LOCK_EX, file);
 }
 
 file_error posix_fileops::identify(file_handle file, file_identity& identity) {
   struct stat info {};
   if (const int r = calls_.fstat(fd_of(file), info); r < 0) return failure(posix_call::open, -r);
-  identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  identity = identity_of(info);
   return {};
 }
 
@@ -196,11 +338,23 @@ file_error posix_fileops::read(file_handle file, char* buffer, std::size_t size,
   return n < 0 ? failure(posix_call::read, static_cast<int>(-n)) : file_error{};
 }
 
+// A short count is followed up, so that it only ever means a full disk: a
+// device that takes part and would wait for the rest (a terminal no one
+// reads) fails the write as one that would wait from the start.
 file_error posix_fileops::write(file_handle file, const char* data, std::size_t size,
                                 std::size_t& taken) {
-  const ssize_t n = retry_interrupted([&] { return calls_.write(fd_of(file), data, size); });
-  taken = n < 0 ? 0 : static_cast<std::size_t>(n);
-  return n < 0 ? failure(posix_call::write, static_cast<int>(-n)) : file_error{};
+  taken = 0;
+  while (taken < size) {
+    const ssize_t n =
+        retry_interrupted([&] { return calls_.write(fd_of(file), data + taken, size - taken); });
+    if (n < 0) {
+      if (taken == 0 || n == -EAGAIN) return failure(posix_call::write, static_cast<int>(-n));
+      break;
+    }
+    if (n == 0) break;
+    taken += static_cast<std::size_t>(n);
+  }
+  return {};
 }
 
 // Only a regular file has a length to cut; a device like /dev/null is left be.

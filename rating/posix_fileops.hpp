@@ -16,10 +16,12 @@ namespace kvalmark {
 class posix_calls {
  public:
   virtual ~posix_calls() = default;
-  virtual int open(const char* path, int flags, mode_t mode) = 0;
+  virtual int openat(int dir, const char* path, int flags, mode_t mode) = 0;
   virtual int fstat(int fd, struct stat& info) = 0;
-  virtual int lstat(const char* path, struct stat& info) = 0;
-  virtual int set_blocking(int fd) = 0;  // clears O_NONBLOCK
+  virtual int fstatat(int dir, const char* path, struct stat& info, int flags) = 0;
+  // The link's target, whole; with an empty path, of the link `dir` is open on.
+  virtual int readlinkat(int dir, const char* path, std::string& target) = 0;
+  virtual uid_t effective_user() = 0;
   virtual int flock(int fd, int operation) = 0;
   virtual ssize_t read(int fd, char* buffer, size_t size) = 0;
   virtual ssize_t write(int fd, const char* data, size_t size) = 0;
@@ -40,15 +42,20 @@ int iocode_from_errno(posix_call call, int err);
 
 // The file layer on POSIX. Share rules among programs that honour locks: a
 // shared flock while the rating file is read, an exclusive one while the
-// result file is held, neither waited for. Only regular files and character
-// devices are opened, and none is waited on.
+// result file is held, neither waited for. The rating file must be a regular
+// file, the result a regular file or a character device; no open, read or
+// write ever waits: one that would ends the run. A symbolic link in place of
+// the result is followed only when it is the running user's or its folder
+// owner's, as the kernel's protected_symlinks rule has it in sticky
+// world-writable folders, here in every folder.
 class posix_fileops final : public fileops {
  public:
   explicit posix_fileops(posix_calls& calls) : calls_(calls) {}
 
   std::string resolve_name(const std::string& wanted) override;
   file_error open_read(const std::string& path, file_handle& file) override;
-  file_error open_write(const std::string& path, file_handle& file) override;
+  file_error create(const std::string& path, const file_to_spare& spare,
+                    file_handle& file) override;
   file_error identify(file_handle file, file_identity& identity) override;
   file_error read(file_handle file, char* buffer, std::size_t size, std::size_t& got) override;
   file_error write(file_handle file, const char* data, std::size_t size,
@@ -57,8 +64,12 @@ class posix_fileops final : public fileops {
   file_error close(file_handle file) override;
 
  private:
-  file_error open_checked(const std::string& path, int flags, int lock, file_handle& file);
-  file_error prepare_opened(int fd, int flags, int lock);
+  int open_retrying(int dir, const char* path, int flags);
+  file_error lock(int fd, int operation);
+  file_error open_result(const std::string& path, int& fd);
+  file_error safe_link_target(int dir, const std::string& name, std::string& target);
+  file_error check_result(int fd, const file_to_spare& spare, bool& regular);
+  file_error spared_by_name(const std::string& name, const file_identity& result);
 
   posix_calls& calls_;
 };

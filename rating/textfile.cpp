@@ -292,14 +292,16 @@ std::int32_t text_reader::read_token() {
   return *value;
 }
 
-void text_reader::read_line(std::string& text) {
+bool text_reader::read_line(std::string& text, std::size_t room) {
   text.clear();
   for (;;) {
-    if (next_ == end_ && !fill()) return;
+    if (next_ == end_ && !fill()) return true;
     const char* stop = find_cr(next_, end_);
+    const std::size_t length = text.size() + static_cast<std::size_t>(stop - next_);
+    if (length > text.capacity() && std::max(length, 2 * text.capacity()) > room) return false;
     text.append(next_, stop);
     next_ = stop;
-    if (stop != end_) return;
+    if (stop != end_) return true;
   }
 }
 
@@ -326,24 +328,9 @@ text_writer::~text_writer() {
   ops_.close(file_);
 }
 
-void text_writer::release() {
-  ops_.close(file_);
-  file_ = no_file;
-}
-
-void text_writer::create(const std::string& path, std::optional<file_identity> input) {
-  file_error error = ops_.open_write(path, file_);
-  if (error) {
-    status_.fail(error);
-    return;
-  }
-  file_identity identity;
-  error = ops_.identify(file_, identity);
-  if (!error && identity == input) error = {iocode::sharing_violation, 0};
-  if (!error) error = ops_.truncate(file_, 0);
-  if (error) {
-    release();  // left as it was
-    status_.fail(error);
+void text_writer::create(const std::string& path, const file_to_spare& spare) {
+  if (const file_error error = ops_.create(path, spare, file_)) {
+    status_.fail(error);  // left as it was
     return;
   }
   used_ = 0;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -62,8 +63,10 @@ class text_reader {
   // stops before any other line, which the general calls then read: this is
   // the common case of those calls, in one pass with nothing but the buffer.
   std::size_t read_marked_numbers(const char_set& marks, std::span<marked_number> lines);
-  // All characters up to, not including, the next CR or the end of data.
-  void read_line(std::string& text);
+  // All characters up to, not including, the next CR or the end of data;
+  // false, the rest of the line unread, where the text's storage would grow
+  // past `room` bytes (taking each growth to double it).
+  bool read_line(std::string& text, std::size_t room = std::numeric_limits<std::size_t>::max());
   // Consumes everything up to and including the next line end.
   void skip_line();
 
@@ -153,9 +156,9 @@ class text_writer {
   text_writer(const text_writer&) = delete;
   text_writer& operator=(const text_writer&) = delete;
 
-  // Creates the file or empties it, unless it is `input`: a run never
+  // Creates the file or empties it, unless it is `spare`'s: a run never
   // empties the file it reads.
-  void create(const std::string& path, std::optional<file_identity> input = std::nullopt);
+  void create(const std::string& path, const file_to_spare& spare = {});
   // Writes width - n blanks when width exceeds the text's length n, then the text.
   void write_text(std::string_view text, std::int64_t width = 0) {
     const auto length = static_cast<std::int64_t>(text.size());
@@ -229,8 +232,6 @@ class text_writer {
   void pass_gathered();
   void pass_one_by_one(std::size_t from, std::size_t whole);
   bool pass_block(std::size_t start, std::size_t taken_before, std::size_t size);
-
-  void release();
 
   fileops& ops_;
   iostatus& status_;

@@ -16,6 +16,9 @@ namespace {
 // guard only keeps a failure from ever reading as success.
 file_error last_error() {
   const DWORD code = ::GetLastError();
+  if (code == ERROR_SHARING_VIOLATION) {
+    return {iocode::sharing_violation, 0, share_conflict::another_program};
+  }
   return {code != 0 ? static_cast<int>(code) : iocode::general_failure, 0};
 }
 
@@ -30,6 +33,11 @@ file_error opened(HANDLE handle, file_handle& file) {
   }
   file = reinterpret_cast<file_handle>(handle);
   return {};
+}
+
+file_identity identity_of(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
 // ReadFile and WriteFile take a 32-bit count.
@@ -63,22 +71,32 @@ file_error windows_fileops::open_read(const std::string& path, file_handle& file
 }
 
 // Others may read the result file meanwhile, but not write it. OPEN_ALWAYS
-// keeps the contents: the caller empties the file once it knows it may.
-file_error windows_fileops::open_write(const std::string& path, file_handle& file) {
+// keeps the contents until the file is known to be one the run may empty.
+file_error windows_fileops::create(const std::string& path, const file_to_spare& spare,
+                                   file_handle& file) {
   if (const file_error error =
           opened(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr),
                  file)) {
     return error;
   }
-  // Windows refuses a read-only file itself, with 5. Wine run by root does
-  // not: it keeps the attribute as Unix permissions, which root passes.
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (::GetFileInformationByHandle(handle_of(file), &info) &&
-      (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+  file_error error = refuse_to_empty(file, spare);
+  if (!error) error = truncate(file, 0);
+  if (error) {
     ::CloseHandle(handle_of(file));
     file = no_file;
-    return {ERROR_ACCESS_DENIED, 0};
+  }
+  return error;
+}
+
+// Windows refuses a read-only file itself, with 5. Wine run by root does
+// not: it keeps the attribute as Unix permissions, which root passes.
+file_error windows_fileops::refuse_to_empty(file_handle file, const file_to_spare& spare) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle_of(file), &info)) return last_error();
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) return {ERROR_ACCESS_DENIED, 0};
+  if (spare.open == identity_of(info)) {
+    return {iocode::sharing_violation, 0, share_conflict::same_file};
   }
   return {};
 }
@@ -86,8 +104,7 @@ file_error windows_fileops::open_write(const std::string& path, file_handle& fil
 file_error windows_fileops::identify(file_handle file, file_identity& identity) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(handle_of(file), &info)) return last_error();
-  identity = {info.dwVolumeSerialNumber,
-              (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  identity = identity_of(info);
   return {};
 }
 

@@ -8,17 +8,24 @@ namespace kvalmark {
 // keep the rules between programs, and its error codes (GetLastError) are
 // passed on unchanged. Names are bytes in the system's code page and go to
 // the single-byte calls as they are; `resolve_name` takes a bare file name.
+// The rating file is held without FILE_SHARE_DELETE, so no program can
+// rename another file over it or move it away while a run has it open: its
+// name leads to the open file throughout, and comparing with that suffices.
 class windows_fileops final : public fileops {
  public:
   std::string resolve_name(const std::string& wanted) override;
   file_error open_read(const std::string& path, file_handle& file) override;
-  file_error open_write(const std::string& path, file_handle& file) override;
+  file_error create(const std::string& path, const file_to_spare& spare,
+                    file_handle& file) override;
   file_error identify(file_handle file, file_identity& identity) override;
   file_error read(file_handle file, char* buffer, std::size_t size, std::size_t& got) override;
   file_error write(file_handle file, const char* data, std::size_t size,
                    std::size_t& taken) override;
   file_error truncate(file_handle file, std::int64_t length) override;
   file_error close(file_handle file) override;
+
+ private:
+  file_error refuse_to_empty(file_handle file, const file_to_spare& spare);
 };
 
 }  // namespace kvalmark

@@ -26,11 +26,7 @@ class block_by_block_writer {
   block_by_block_writer& operator=(const block_by_block_writer&) = delete;
 
   void create(const std::string& path) {
-    if (file_error error = ops_.open_write(path, file_); error) {
-      status_.fail(error);
-    } else if (error = ops_.truncate(file_, 0); error) {
-      status_.fail(error);
-    }
+    if (const file_error error = ops_.create(path, {}, file_)) status_.fail(error);
   }
   // Nothing is gathered: every block went to the file as it filled.
   void pass_blocks() {}

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "forwarding_fileops.hpp"
 #include "ioerror.hpp"
 #include "playertable.hpp"
 #include "test_support.hpp"
@@ -334,6 +337,71 @@ TEST_F(CalculationTest, CalculateratingClosesTheWindowOnlyOnSuccess) {
   write_file("RATING.TXT", crlf_lines({"P", "1500", "#"}));
   calculaterating([&] { ++closed; });
   EXPECT_EQ(closed, 1);
+}
+
+// A rating file without an end: its first bytes, then `piece` over and over,
+// made as they are read, never stored.
+class endless_fileops final : public testing::forwarding_fileops {
+ public:
+  endless_fileops(std::string start, std::string piece)
+      : start_(std::move(start)), piece_(std::move(piece)) {}
+  file_error open_read(const std::string& path, file_handle& file) override {
+    const file_error error = real().open_read(path, file);
+    rating_ = file;
+    return error;
+  }
+  file_error read(file_handle file, char* buffer, std::size_t size, std::size_t& got) override {
+    if (file != rating_) return real().read(file, buffer, size, got);
+    for (got = 0; got < size;) {
+      const auto at = static_cast<std::size_t>(served);
+      const std::string_view from =
+          at < start_.size()
+              ? std::string_view(start_).substr(at)
+              : std::string_view(piece_).substr((at - start_.size()) % piece_.size());
+      const std::size_t n = std::min(from.size(), size - got);
+      std::memcpy(buffer + got, from.data(), n);
+      got += n;
+      served += static_cast<std::int64_t>(n);
+    }
+    return {};
+  }
+  file_error close(file_handle file) override {
+    ++closed;
+    return real().close(file);
+  }
+  std::int64_t served = 0;
+  int closed = 0;
+
+ private:
+  std::string start_, piece_;
+  file_handle rating_ = no_file;
+};
+
+// Whatever the file holds, the names and the table stay within the run's
+// cap: the run ends with "Out of memory" having read no more than that, and
+// releases both files; a name far beyond any club's is still read whole.
+TEST_F(CalculationTest, NamesBeyondTheMemoryCapEndTheRun) {
+  const std::string long_name(1 << 20, 'n');
+  struct endless_case {
+    const char* what;
+    std::string start, piece;
+  } cases[] = {
+      {"one name without an end", "", std::string(4096, 'x')},
+      {"players of long names, one after another", "", long_name + "\r\n1500\r\n#\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file("RATING.TXT", "stands for the endless file");
+    endless_fileops ops(c.start, c.piece);
+    EXPECT_THROW(calculate(ops), out_of_memory);
+    EXPECT_EQ(ops.closed, 2);
+    EXPECT_LE(ops.served, static_cast<std::int64_t>(run_memory_cap));
+    EXPECT_GT(ops.served, static_cast<std::int64_t>(run_memory_cap / 4));
+    EXPECT_EQ(read_file("RESULTAT.TXT"), "");
+  }
+  write_file("RATING.TXT", crlf_lines({long_name, "1500", "#"}));
+  ASSERT_EQ(calculate().players, 1);
+  EXPECT_EQ(storedplayer(1).name, long_name);
 }
 
 TEST(IoError, Messages) {

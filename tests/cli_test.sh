@@ -127,6 +127,50 @@ cp "$examples/RATING.TXT" RATING.TXT
 ln -s /dev/full RESULTAT.TXT
 check "the system's words after a code without its own" 1 "" \
   "kvalmark-cli: RESULTAT.TXT: I/O error 112 (No space left on device).$nl"
+
+# After code 32, who keeps the file: words a user can act on.
+fresh
+cp "$examples/RATING.TXT" RATING.TXT
+ln -s RATING.TXT RESULTAT.TXT
+check "a result linked to the rating file" 1 "" \
+  "kvalmark-cli: RESULTAT.TXT: I/O error 32 (RESULTAT.TXT is the same file as RATING.TXT).$nl"
+cmp -s RATING.TXT "$examples/RATING.TXT" || fail "the linked rating file was changed"
+rm RESULTAT.TXT
+echo "old" >RESULTAT.TXT
+flock RESULTAT.TXT "$cli" >"$work/out" 2>"$work/err"
+same "a result another program locks: stderr" \
+  "kvalmark-cli: RESULTAT.TXT: I/O error 32 (the file is in use by another program).$nl" "$work/err"
+[ "$(cat RESULTAT.TXT)" = "old" ] || fail "the locked result file was changed"
+
+# Whatever the names lead to, a run ends soon and within its memory.
+fresh
+ln -s /dev/zero RATING.TXT
+check "/dev/zero as the rating file" 1 "" "kvalmark-cli: RATING.TXT: File access denied.$nl"
+[ -e RESULTAT.TXT ] && fail "a refused rating file left a result file"
+fresh
+# Four times the cap, so that even a run without it would end.
+truncate -s 4G RATING.TXT
+timeout 60 "$cli" >"$work/out" 2>"$work/err"
+code=$?
+[ $code -eq 1 ] || fail "a sparse 4 GiB rating file: exit status $code, not 1"
+same "a sparse 4 GiB rating file: stderr" "kvalmark-cli: Out of memory.$nl" "$work/err"
+
+# Another user's link in a folder others may write is not followed.
+if [ "$(id -u)" -eq 0 ]; then
+  fresh
+  chown nobody . && chmod 1777 .
+  cp "$examples/RATING.TXT" RATING.TXT && chmod 644 RATING.TXT
+  echo "precious" >precious.txt && chmod 666 precious.txt
+  setpriv --reuid=daemon --regid=daemon --clear-groups ln -s precious.txt RESULTAT.TXT
+  setpriv --reuid=nobody --regid=nogroup --clear-groups "$cli" >"$work/out" 2>"$work/err"
+  same "another user's link: stderr" "kvalmark-cli: RESULTAT.TXT: File access denied.$nl" \
+    "$work/err"
+  [ "$(cat precious.txt)" = "precious" ] || fail "another user's link was followed"
+  rm RESULTAT.TXT
+  ln -s precious.txt RESULTAT.TXT && chown -h nobody RESULTAT.TXT
+  setpriv --reuid=nobody --regid=nogroup --clear-groups "$cli" >"$work/out" 2>"$work/err"
+  cmp -s precious.txt "$expected" || fail "the user's own link was not followed"
+fi
 fi
 
 fresh

@@ -14,7 +14,7 @@
 
 namespace kvalmark::testing {
 
-enum class file_call { open_read, open_write, read, write, close };
+enum class file_call { open_read, create, read, write, close };
 
 // The real file calls, with faults aimed where a disk would have them: at
 // bytes of a file, whatever pieces the calls carry, so that writers passing
@@ -54,9 +54,10 @@ class faulty_fileops final : public forwarding_fileops {
     const file_error error = real().open_read(path, file);
     return track(error, file);
   }
-  file_error open_write(const std::string& path, file_handle& file) override {
-    if (const auto* f = nth_call(file_call::open_write)) return f->error;
-    const file_error error = real().open_write(path, file);
+  file_error create(const std::string& path, const file_to_spare& spare,
+                    file_handle& file) override {
+    if (const auto* f = nth_call(file_call::create)) return f->error;
+    const file_error error = real().create(path, spare, file);
     return track(error, file);
   }
   file_error read(file_handle file, char* buffer, std::size_t size, std::size_t& got) override {

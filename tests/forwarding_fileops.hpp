@@ -16,8 +16,9 @@ class forwarding_fileops : public fileops {
   file_error open_read(const std::string& path, file_handle& file) override {
     return real().open_read(path, file);
   }
-  file_error open_write(const std::string& path, file_handle& file) override {
-    return real().open_write(path, file);
+  file_error create(const std::string& path, const file_to_spare& spare,
+                    file_handle& file) override {
+    return real().create(path, spare, file);
   }
   file_error identify(file_handle file, file_identity& identity) override {
     return real().identify(file, identity);

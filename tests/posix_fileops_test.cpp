@@ -3,9 +3,12 @@
 // other programs on real files, FIFOs and links.
 #include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,8 +16,10 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "calculation.hpp"
@@ -42,12 +47,17 @@ class scripted_calls final : public posix_calls {
   // As on a file system that keeps no locks.
   void without_locks() { locks_ = false; }
 
-  int open(const char* path, int flags, mode_t mode) override {
-    return scripted(posix_call::open) ? -err_ : real().open(path, flags, mode);
+  int openat(int dir, const char* path, int flags, mode_t mode) override {
+    return scripted(posix_call::open) ? -err_ : real().openat(dir, path, flags, mode);
   }
   int fstat(int fd, struct stat& info) override { return real().fstat(fd, info); }
-  int lstat(const char* path, struct stat& info) override { return real().lstat(path, info); }
-  int set_blocking(int fd) override { return real().set_blocking(fd); }
+  int fstatat(int dir, const char* path, struct stat& info, int flags) override {
+    return real().fstatat(dir, path, info, flags);
+  }
+  int readlinkat(int dir, const char* path, std::string& target) override {
+    return real().readlinkat(dir, path, target);
+  }
+  uid_t effective_user() override { return real().effective_user(); }
   int flock(int fd, int operation) override {
     return locks_ ? real().flock(fd, operation) : -ENOLCK;
   }
@@ -95,7 +105,7 @@ class PosixFileLayerTest : public ::testing::Test {
 file_error failure_of(posix_fileops& ops, scripted_calls& calls, posix_call call, int err) {
   write_file("f.txt", "some text");
   file_handle file = no_file;
-  if (call != posix_call::open && ops.open_write("f.txt", file)) return {-1, 0};
+  if (call != posix_call::open && ops.create("f.txt", {}, file)) return {-1, 0};
   calls.answer(call, err);
   char buffer[16];
   std::size_t n = 0;
@@ -138,7 +148,7 @@ constexpr errno_row errno_table[] = {
     {EIO,             29,   30,   29,   29,   29},
     {EBUSY,           32,   32,   32,   32,   32},
     {ETXTBSY,         32,   32,   32,   32,   32},
-    {EAGAIN,          32,   33,   33,   33,   33},
+    {EAGAIN,          32,    5,    5,   33,   33},  // a read or write that would wait
     {EEXIST,          80,   80,   80,   80,   80},
     {EINVAL,          87,   87,   87,   87,   87},
     {EOPNOTSUPP,      50,   50,   50,   50,   50},
@@ -176,8 +186,8 @@ TEST_F(PosixFileLayerTest, ACallInterruptedBeforeItDidAnythingIsMadeAgain) {
   write_file("f.txt", "abc");
   calls_.answer(posix_call::open, EINTR, 3);
   file_handle file = no_file;
-  ASSERT_FALSE(ops_.open_write("f.txt", file));
-  EXPECT_EQ(calls_.made(posix_call::open), 4);
+  ASSERT_FALSE(ops_.create("f.txt", {}, file));
+  EXPECT_EQ(calls_.made(posix_call::open), 5);  // the folder's four times, then the file's
 
   calls_.answer(posix_call::write, EINTR, 2);
   std::size_t taken = 0;
@@ -187,7 +197,7 @@ TEST_F(PosixFileLayerTest, ACallInterruptedBeforeItDidAnythingIsMadeAgain) {
 
   calls_.answer(posix_call::truncate, EINTR);
   EXPECT_FALSE(ops_.truncate(file, 2));
-  EXPECT_EQ(calls_.made(posix_call::truncate), 2);
+  EXPECT_EQ(calls_.made(posix_call::truncate), 3);  // creating emptied it once
   EXPECT_FALSE(ops_.close(file));
   EXPECT_EQ(read_file("f.txt"), "xy");
 
@@ -223,6 +233,16 @@ int run_code(fileops& ops = system_fileops()) {
     return 0;
   } catch (const ioerror& error) {
     return error.code();
+  }
+}
+
+// The failure a whole run ends with; none when it succeeds.
+std::optional<ioerror> run_failure(fileops& ops = system_fileops()) {
+  try {
+    calculate(ops);
+    return std::nullopt;
+  } catch (const ioerror& error) {
+    return error;
   }
 }
 
@@ -405,6 +425,257 @@ TEST_F(ShareRulesTest, RunningOutOfMemoryIsReportedAndReleasesBothFiles) {
   }
   EXPECT_EQ(ops.closed, 2);
   EXPECT_EQ(run_code(), 0);  // no lock is left behind
+}
+
+TEST_F(ShareRulesTest, WhoKeepsAFileFromTheRunIsTold) {
+  {
+    lock_holder other("RESULTAT.TXT", LOCK_EX);
+    const auto error = run_failure();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->conflict(), share_conflict::another_program);
+  }
+  ASSERT_EQ(::unlink("RESULTAT.TXT"), 0);
+  ASSERT_EQ(::symlink("RATING.TXT", "RESULTAT.TXT"), 0);
+  const auto error = run_failure();
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code(), 32);
+  EXPECT_EQ(error->conflict(), share_conflict::same_file);
+}
+
+// ---- names changed while a run goes on -------------------------------------
+
+// Saves RATING.TXT anew, as editors do (the new text beside it, renamed over
+// it), just before the run's nth call of the file layer.
+class saving_between_calls final : public testing::forwarding_fileops {
+ public:
+  saving_between_calls(int at, std::string text) : at_(at), text_(std::move(text)) {}
+  std::string resolve_name(const std::string& wanted) override {
+    return before_call(), real().resolve_name(wanted);
+  }
+  file_error open_read(const std::string& path, file_handle& file) override {
+    return before_call(), real().open_read(path, file);
+  }
+  file_error create(const std::string& path, const file_to_spare& spare,
+                    file_handle& file) override {
+    return before_call(), real().create(path, spare, file);
+  }
+  file_error identify(file_handle file, file_identity& identity) override {
+    return before_call(), real().identify(file, identity);
+  }
+  file_error read(file_handle file, char* buffer, std::size_t size, std::size_t& got) override {
+    return before_call(), real().read(file, buffer, size, got);
+  }
+  file_error write(file_handle file, const char* data, std::size_t size,
+                   std::size_t& taken) override {
+    return before_call(), real().write(file, data, size, taken);
+  }
+  file_error truncate(file_handle file, std::int64_t length) override {
+    return before_call(), real().truncate(file, length);
+  }
+  file_error close(file_handle file) override { return before_call(), real().close(file); }
+  bool saved() const { return calls_ >= at_; }
+
+ private:
+  void before_call() {
+    if (++calls_ != at_) return;
+    write_file("RATING.new", text_);
+    EXPECT_EQ(::rename("RATING.new", "RATING.TXT"), 0);
+  }
+  int at_;
+  std::string text_;
+  int calls_ = 0;
+};
+
+// RESULTAT.TXT a link to RATING.TXT: whenever the editor saves, the file
+// named RATING.TXT after the run is the one it saved, whole.
+TEST(NameChanges, AnEditorSavingBetweenAnyTwoCallsKeepsTheSavedRatingFile) {
+  const std::string edited = crlf_lines({"Edited Player", "1600", "1 1600", "#"});
+  for (int at = 1;; ++at) {
+    SCOPED_TRACE("saved before call " + std::to_string(at));
+    testing::working_directory dir;
+    write_file("RATING.TXT", rating_file);
+    ASSERT_EQ(::symlink("RATING.TXT", "RESULTAT.TXT"), 0);
+    saving_between_calls ops(at, edited);
+    const auto error = run_failure(ops);
+    if (!ops.saved()) {
+      EXPECT_EQ(read_file("RATING.TXT"), rating_file);
+      EXPECT_GT(at, 4);  // every call up to the result file's creation was tried
+      break;
+    }
+    EXPECT_EQ(read_file("RATING.TXT"), edited);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), 32);
+    EXPECT_EQ(error->conflict(), share_conflict::same_file);
+  }
+}
+
+// ---- links in a folder that others may write -------------------------------
+
+constexpr uid_t folder_user = 65534;  // nobody
+constexpr uid_t third_user = 1;       // daemon
+
+struct link_case {
+  const char* what;
+  uid_t folder_owner;  // 0: the running user, root
+  uid_t link_owner;
+  bool followed;
+};
+
+// The rule the kernel's protected_symlinks keeps in sticky world-writable
+// folders, kept by the run in a folder that is neither.
+TEST(SafeLinks, AResultLinkIsFollowedOnlyWhenItIsTheUsersOrTheFolderOwners) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making links of other users takes root";
+  const link_case cases[] = {
+      {"the user's own link in another's folder", folder_user, 0, true},
+      {"the folder owner's link", folder_user, folder_user, true},
+      {"a third user's link", folder_user, third_user, false},
+      {"another user's link in the user's own folder", 0, third_user, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::working_directory dir;
+    ASSERT_EQ(::chown(".", c.folder_owner, c.folder_owner), 0);
+    ASSERT_EQ(::chmod(".", 0777), 0);
+    write_file("RATING.TXT", rating_file);
+    write_file("precious.txt", "precious");
+    ASSERT_EQ(::symlink("precious.txt", "RESULTAT.TXT"), 0);
+    ASSERT_EQ(::lchown("RESULTAT.TXT", c.link_owner, c.link_owner), 0);
+    EXPECT_EQ(run_code(), c.followed ? 0 : 5);
+    if (c.followed) {
+      EXPECT_GT(read_file("precious.txt").size(), 3 * 128u);
+    } else {
+      EXPECT_EQ(read_file("precious.txt"), "precious");
+    }
+  }
+}
+
+// The real calls, with something done to the folder just before a call.
+class calls_with_hook final : public posix_calls {
+ public:
+  std::function<void()> before_readlink;
+  int openat(int dir, const char* path, int flags, mode_t mode) override {
+    return real().openat(dir, path, flags, mode);
+  }
+  int fstat(int fd, struct stat& info) override { return real().fstat(fd, info); }
+  int fstatat(int dir, const char* path, struct stat& info, int flags) override {
+    return real().fstatat(dir, path, info, flags);
+  }
+  int readlinkat(int dir, const char* path, std::string& target) override {
+    if (before_readlink) std::exchange(before_readlink, nullptr)();
+    return real().readlinkat(dir, path, target);
+  }
+  uid_t effective_user() override { return real().effective_user(); }
+  int flock(int fd, int operation) override { return real().flock(fd, operation); }
+  ssize_t read(int fd, char* buffer, size_t size) override { return real().read(fd, buffer, size); }
+  ssize_t write(int fd, const char* data, size_t size) override {
+    return real().write(fd, data, size);
+  }
+  int ftruncate(int fd, off_t length) override { return real().ftruncate(fd, length); }
+  int close(int fd) override { return real().close(fd); }
+  int list_directory(const char* path, std::vector<std::string>& names) override {
+    return real().list_directory(path, names);
+  }
+
+ private:
+  static posix_calls& real() { return system_posix_calls(); }
+};
+
+// The link that was judged is the one whose target is opened: another user
+// who swaps his own link in after the judgement gains nothing.
+TEST(SafeLinks, ALinkSwappedInAfterItsOwnerWasJudgedIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making links of other users takes root";
+  testing::working_directory dir;
+  ASSERT_EQ(::chmod(".", 0777), 0);
+  write_file("RATING.TXT", rating_file);
+  write_file("precious.txt", "precious");
+  ASSERT_EQ(::symlink("mine.txt", "RESULTAT.TXT"), 0);
+  calls_with_hook calls;
+  calls.before_readlink = [] {
+    EXPECT_EQ(::unlink("RESULTAT.TXT"), 0);
+    EXPECT_EQ(::symlink("precious.txt", "RESULTAT.TXT"), 0);
+    EXPECT_EQ(::lchown("RESULTAT.TXT", third_user, third_user), 0);
+  };
+  posix_fileops ops(calls);
+  EXPECT_EQ(run_code(ops), 0);
+  EXPECT_EQ(read_file("precious.txt"), "precious");
+  EXPECT_GT(read_file("mine.txt").size(), 3 * 128u);
+}
+
+// ---- what the names lead to: no wait, no end ---------------------------------
+
+// A pseudo-terminal whose other end no one reads or writes.
+class pseudo_terminal {
+ public:
+  pseudo_terminal() : master_(::posix_openpt(O_RDWR | O_NOCTTY)) {
+    EXPECT_GE(master_, 0);
+    EXPECT_EQ(::grantpt(master_), 0);
+    EXPECT_EQ(::unlockpt(master_), 0);
+  }
+  ~pseudo_terminal() { ::close(master_); }
+  pseudo_terminal(const pseudo_terminal&) = delete;
+  pseudo_terminal& operator=(const pseudo_terminal&) = delete;
+  std::string other_end() const { return ::ptsname(master_); }
+
+ private:
+  int master_;
+};
+
+// The rating file must be a regular file: anything else is refused within
+// the call, before the result is touched.
+TEST(WhatTheNamesLeadTo, ARatingFileThatIsNoRegularFileIsRefusedAtOnce) {
+  pseudo_terminal terminal;
+  const std::string targets[] = {"/dev/zero",          "/dev/full", "/dev/ptmx", "/dev/null",
+                                 terminal.other_end(), "socket",    "folder"};
+  for (const auto& target : targets) {
+    SCOPED_TRACE(target);
+    testing::working_directory dir;
+    ASSERT_EQ(::mkdir("folder", 0777), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, "socket");
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::symlink(target.c_str(), "RATING.TXT"), 0);
+    EXPECT_EQ(in_child_within(2, [] { return run_code(); }), 5);
+    EXPECT_FALSE(testing::file_exists("RESULTAT.TXT"));
+    ::close(sock);
+  }
+}
+
+std::string players(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "Player " + std::to_string(i) + "\r\n1500\r\n#\r\n";
+  return text;
+}
+
+// A result that would wait for a reader ends the run at once with 5; one
+// that takes everything, or refuses everything, ends it as a disk would.
+TEST(WhatTheNamesLeadTo, AResultThatWouldWaitEndsTheRunAtOnce) {
+  pseudo_terminal terminal;
+  struct result_case {
+    std::string target;
+    int code;
+  } cases[] = {{"/dev/ptmx", 5}, {terminal.other_end(), 5}, {"/dev/null", 0}, {"/dev/full", 112}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    testing::working_directory dir;
+    write_file("RATING.TXT", players(100000));
+    ASSERT_EQ(::symlink(c.target.c_str(), "RESULTAT.TXT"), 0);
+    EXPECT_EQ(in_child_within(10, [] { return run_code(); }), c.code);
+  }
+}
+
+// /proc/kmsg is a regular file whose read waits for the kernel's next
+// message: it ends the run at once, with 5 once the messages pending are read
+// (or with the reader's own failure, should they not read as a club's file).
+TEST(WhatTheNamesLeadTo, ARegularFileThatWouldWaitEndsTheRunAtOnce) {
+  const int probe = ::open("/proc/kmsg", O_RDONLY | O_NONBLOCK);
+  if (probe < 0) GTEST_SKIP() << "/proc/kmsg cannot be read here";
+  ::close(probe);
+  testing::working_directory dir;
+  ASSERT_EQ(::symlink("/proc/kmsg", "RATING.TXT"), 0);
+  const int code = in_child_within(5, [] { return run_code(); });
+  EXPECT_TRUE(code == 5 || code == 100 || code == 106) << code;
 }
 
 }  // namespace

@@ -43,12 +43,13 @@ unique_handle open_other(const char* name, DWORD access, DWORD share, DWORD* err
 }
 
 // The code of the run's failure, 0 when it succeeded.
-int run_code(std::string* message = nullptr) {
+int run_code(std::string* message = nullptr, share_conflict* conflict = nullptr) {
   try {
     calculate();
     return 0;
   } catch (const ioerror& error) {
     if (message) *message = error.what();
+    if (conflict) *conflict = error.conflict();
     return error.code();
   }
 }
@@ -84,7 +85,7 @@ TEST_F(WindowsFileopsTest, WhileTheRunHoldsAFile) {
     const char* name = c.run_writes ? "RESULTAT.TXT" : "RATING.TXT";
     write_file(name, one_player);
     file_handle held = no_file;
-    ASSERT_FALSE(c.run_writes ? ops_.open_write(name, held) : ops_.open_read(name, held));
+    ASSERT_FALSE(c.run_writes ? ops_.create(name, {}, held) : ops_.open_read(name, held));
     DWORD code = 0;
     const auto other = open_other(name, c.other_access, share_all, &code);
     EXPECT_EQ(code, c.other_code);
@@ -113,15 +114,17 @@ TEST_F(WindowsFileopsTest, WhileAnotherProgramHoldsAFile) {
     write_file("RATING.TXT", one_player);
     write_file("RESULTAT.TXT", "old contents");
     std::string message;
+    share_conflict conflict = share_conflict::none;
     int code = 0;
     {
       const auto other = open_other(c.name, c.other_access, share_all);
       ASSERT_TRUE(other);
-      code = run_code(&message);
+      code = run_code(&message, &conflict);
     }
     EXPECT_EQ(code, c.run_code);
     if (code == 32) {
       EXPECT_EQ(message, "I/O error 32");
+      EXPECT_EQ(conflict, share_conflict::another_program);
       EXPECT_EQ(read_file("RESULTAT.TXT"), "old contents");
     } else {
       EXPECT_EQ(read_file("RESULTAT.TXT"), one_player_result);
@@ -153,7 +156,7 @@ TEST_F(WindowsFileopsTest, TheSystemsCodesPassUnchanged) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     file_handle file = no_file;
-    const file_error error = c.write ? ops_.open_write(c.path, file) : ops_.open_read(c.path, file);
+    const file_error error = c.write ? ops_.create(c.path, {}, file) : ops_.open_read(c.path, file);
     EXPECT_EQ(error.code, c.code);
     EXPECT_EQ(error.system_errno, 0);
     if (error) {
@@ -186,22 +189,38 @@ TEST_F(WindowsFileopsTest, MissingRatingFileIsFileNotFound) {
 TEST_F(WindowsFileopsTest, ResultLinkedToTheRatingFileIsRefusedAndNothingEmptied) {
   write_file("RATING.TXT", one_player);
   ASSERT_TRUE(::CreateHardLinkA("RESULTAT.TXT", "RATING.TXT", nullptr));
-  file_identity input, result, other;
-  file_handle a = no_file, b = no_file, c = no_file;
   write_file("OTHER.TXT", one_player);
-  ASSERT_FALSE(ops_.open_read("RATING.TXT", a));
-  ASSERT_FALSE(ops_.open_write("RESULTAT.TXT", b));
-  ASSERT_FALSE(ops_.open_read("OTHER.TXT", c));
-  EXPECT_FALSE(ops_.identify(a, input));
-  EXPECT_FALSE(ops_.identify(b, result));
-  EXPECT_FALSE(ops_.identify(c, other));
-  EXPECT_EQ(input, result);
-  EXPECT_NE(input, other);
-  for (const file_handle h : {a, b, c}) ops_.close(h);
+  file_handle input = no_file, result = no_file;
+  file_identity identity;
+  ASSERT_FALSE(ops_.open_read("RATING.TXT", input));
+  EXPECT_FALSE(ops_.identify(input, identity));
+  const file_error error = ops_.create("RESULTAT.TXT", {"RATING.TXT", identity}, result);
+  EXPECT_EQ(error.code, 32);
+  EXPECT_EQ(error.conflict, share_conflict::same_file);
+  EXPECT_EQ(result, no_file);
+  ASSERT_FALSE(ops_.create("OTHER.TXT", {"RATING.TXT", identity}, result));
+  for (const file_handle h : {input, result}) ops_.close(h);
+  EXPECT_EQ(read_file("RATING.TXT"), one_player);
+  EXPECT_EQ(read_file("OTHER.TXT"), "");
 
   std::string message;
-  EXPECT_EQ(run_code(&message), 32);
+  share_conflict conflict = share_conflict::none;
+  EXPECT_EQ(run_code(&message, &conflict), 32);
   EXPECT_EQ(message, "I/O error 32");
+  EXPECT_EQ(conflict, share_conflict::same_file);
+  EXPECT_EQ(read_file("RATING.TXT"), one_player);
+}
+
+// Held without FILE_SHARE_DELETE, the rating file can be neither replaced
+// nor moved away while a run reads it: its name leads to the open file.
+TEST_F(WindowsFileopsTest, TheRatingFileKeepsItsNameWhileTheRunHoldsIt) {
+  write_file("RATING.TXT", one_player);
+  write_file("RATING.NEW", "Edited\r\n1600\r\n#\r\n");
+  file_handle input = no_file;
+  ASSERT_FALSE(ops_.open_read("RATING.TXT", input));
+  EXPECT_FALSE(::MoveFileExA("RATING.NEW", "RATING.TXT", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_FALSE(::MoveFileExA("RATING.TXT", "RATING.OLD", 0));
+  EXPECT_FALSE(ops_.close(input));
   EXPECT_EQ(read_file("RATING.TXT"), one_player);
 }
 
@@ -215,7 +234,7 @@ TEST_F(WindowsFileopsTest, BytesPassUntranslated) {
             header + std::string(24, ' ') + name + std::string(24, ' ') + "1500 (+0 : 0)\r\n");
 
   file_handle file = no_file;
-  ASSERT_FALSE(ops_.open_write("RAW.TXT", file));
+  ASSERT_FALSE(ops_.create("RAW.TXT", {}, file));
   const std::string bytes = "\n\r\n\x1A\r";
   std::size_t taken = 0;
   EXPECT_FALSE(ops_.write(file, bytes.data(), bytes.size(), taken));
@@ -231,18 +250,18 @@ TEST_F(WindowsFileopsTest, BytesPassUntranslated) {
   EXPECT_FALSE(ops_.close(file));
 }
 
-// Opening keeps the contents until the run empties them itself.
-TEST_F(WindowsFileopsTest, OpeningForWritingKeepsTheContentsUntilTruncated) {
+// Creating empties the file; a cut later keeps what lies before it.
+TEST_F(WindowsFileopsTest, CreatingEmptiesTheFileAndATruncateCutsIt) {
   write_file("RESULTAT.TXT", "old contents");
   file_handle file = no_file;
-  ASSERT_FALSE(ops_.open_write("RESULTAT.TXT", file));
-  EXPECT_EQ(read_file("RESULTAT.TXT"), "old contents");
-  EXPECT_FALSE(ops_.truncate(file, 3));
-  EXPECT_EQ(read_file("RESULTAT.TXT"), "old");
-  EXPECT_FALSE(ops_.truncate(file, 0));
+  ASSERT_FALSE(ops_.create("RESULTAT.TXT", {}, file));
   EXPECT_EQ(read_file("RESULTAT.TXT"), "");
+  std::size_t taken = 0;
+  EXPECT_FALSE(ops_.write(file, "abcdef", 6, taken));
+  EXPECT_FALSE(ops_.truncate(file, 3));
+  EXPECT_EQ(read_file("RESULTAT.TXT"), "abc");
   EXPECT_FALSE(ops_.close(file));
-  ASSERT_FALSE(ops_.open_write("NEW.TXT", file));
+  ASSERT_FALSE(ops_.create("NEW.TXT", {}, file));
   EXPECT_FALSE(ops_.close(file));
   EXPECT_EQ(read_file("NEW.TXT"), "");
 }
@@ -328,7 +347,9 @@ TEST_F(WindowsFileopsTest, TheTwinFailsWith32WhileAnotherProgramWritesTheResult)
     ASSERT_TRUE(other);
     const process_result held = run_cli();
     EXPECT_EQ(held.exit_code, 1u);
-    EXPECT_NE(held.output.find("I/O error 32.\n"), std::string::npos) << held.output;
+    EXPECT_NE(held.output.find("I/O error 32 (the file is in use by another program).\n"),
+              std::string::npos)
+        << held.output;
   }
   EXPECT_EQ(read_file("RESULTAT.TXT"), "old contents");
   const process_result free = run_cli();

@@ -28,8 +28,10 @@ class memory_fileops final : public kvalmark::fileops {
     file = input_file;
     return {};
   }
-  kvalmark::file_error open_write(const std::string&, kvalmark::file_handle& file) override {
+  kvalmark::file_error create(const std::string&, const kvalmark::file_to_spare&,
+                              kvalmark::file_handle& file) override {
     file = result_file;
+    result.clear();
     return {};
   }
   kvalmark::file_error identify(kvalmark::file_handle file,

@@ -469,7 +469,10 @@ void form::report_if_asked() const {
     RECT text{0, 0, box.right, 0};
     DrawTextW(dc.get(), c.text, -1, &text,
               DT_CALCRECT | DT_NOPREFIX | (c.word_wrap ? DT_WORDBREAK : DT_SINGLELINE));
+    // TMPF_FIXED_PITCH set means a proportional face.
+    const bool monospaced = (metrics.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0;
     lines += "font " + std::string(c.name) + " \"" + utf8(face) + "\" " +
+             (monospaced ? "fixed " : "proportional ") +
              std::to_string(metrics.tmHeight - metrics.tmInternalLeading) + " text " +
              std::to_string(text.right) + " " + std::to_string(text.bottom) + " box " +
              std::to_string(box.right) + " " + std::to_string(box.bottom) + "\n";

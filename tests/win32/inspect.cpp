@@ -1,0 +1,394 @@
+// Reads kvalmark.exe's windows from another process, as a person's tools see
+// them, and holds them against the stored layouts.
+//
+//   inspect layout DPI       every window and control where the layouts put
+//                            them at DPI, with their classes, texts and styles
+//   inspect place TITLE      the outer rectangle of the visible window TITLE
+//   inspect box TITLE        the message box TITLE's texts, one a line
+//   inspect control NAME     the screen rectangle of the main window's NAME
+//   inspect main DPI         the main window alone, as `layout` does
+//   inspect fonts DPI FILE   the fonts kvalmark chose, as its report FILE
+//                            (KVALMARK_WINDOW_REPORT) gives them, against the
+//                            stored heights, and every text inside its box
+//   inspect resolution DPI   tells the main window it is now on a monitor of
+//                            DPI, as Windows does when it moves there
+//
+// Exit status 0 when everything holds, 1 with a line for each difference.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Kvalmark_layout.hpp"
+#include "Unit1_layout.hpp"
+#include "Unit2_layout.hpp"
+#include "layout_rules.hpp"
+
+namespace {
+
+using kvalmark::ui::scaled_length;
+namespace stored = kvalmark::ui::stored;
+
+int differences = 0;
+
+void differ(const std::string& what) {
+  std::printf("DIFFERS: %s\n", what.c_str());
+  ++differences;
+}
+
+std::string narrow(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) out += c < 128 ? char(c) : '?';
+  return out;
+}
+
+std::wstring text_of(HWND window) {
+  wchar_t text[1024] = L"";
+  SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 2000,
+                      nullptr);
+  return text;
+}
+
+std::wstring class_of(HWND window) {
+  wchar_t name[256] = L"";
+  GetClassNameW(window, name, 256);
+  return name;
+}
+
+// The top-level window of kvalmark captioned `caption`, shown or hidden.
+HWND find_window(const wchar_t* caption) {
+  HWND found = FindWindowW(L"KvalmarkForm", caption);
+  if (found == nullptr) differ("no window \"" + narrow(caption) + "\"");
+  return found;
+}
+
+// `child`'s rectangle in its parent's client area.
+RECT rect_in_parent(HWND child) {
+  RECT r;
+  GetWindowRect(child, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+std::string describe(const RECT& r) {
+  return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +
+         std::to_string(r.right - r.left) + " x " + std::to_string(r.bottom - r.top) + ")";
+}
+
+const wchar_t* expected_class(stored::kind kind) {
+  switch (kind) {
+    case stored::kind::label:
+    case stored::kind::picture: return L"Static";
+    case stored::kind::panel: return L"KvalmarkPanel";
+    case stored::kind::tool_button:
+    case stored::kind::push_button: return L"Button";
+  }
+  return L"";
+}
+
+void check_style(const stored::control& c, HWND control) {
+  const auto style = DWORD(GetWindowLongPtrW(control, GWL_STYLE));
+  const std::string name = c.name;
+  if (((style & WS_TABSTOP) != 0) != c.takes_focus) differ(name + ": tab stop");
+  if ((style & WS_VISIBLE) == 0) differ(name + ": not visible");
+  if (c.type == stored::kind::push_button) {
+    const DWORD type = style & BS_TYPEMASK;
+    if (type != DWORD(c.is_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)) differ(name + ": kind");
+  }
+  if (c.type == stored::kind::label) {
+    const DWORD type = style & SS_TYPEMASK;
+    if (type != DWORD(c.word_wrap ? SS_LEFT : SS_LEFTNOWORDWRAP)) differ(name + ": wrapping");
+    if ((style & SS_NOPREFIX) == 0) differ(name + ": takes & as a mnemonic");
+  }
+}
+
+// The control's place and size, its class, text and style against the layout.
+void check_control(const stored::control& c, HWND control, HWND parent, int dpi) {
+  const std::string name = c.name;
+  if (GetParent(control) != parent) differ(name + ": on another parent");
+  if (class_of(control) != expected_class(c.type)) {
+    differ(name + ": class " + narrow(class_of(control)));
+  }
+  const wchar_t* text = c.text != nullptr ? c.text : c.accessible_name;
+  if (text != nullptr && text_of(control) != text) {
+    differ(name + ": text \"" + narrow(text_of(control)) + "\"");
+  }
+  check_style(c, control);
+  const RECT got = rect_in_parent(control);
+  const RECT want{scaled_length(c.box.x, dpi), scaled_length(c.box.y, dpi),
+                  scaled_length(c.box.x, dpi) + scaled_length(c.box.width, dpi),
+                  scaled_length(c.box.y, dpi) + scaled_length(c.box.height, dpi)};
+  // The tool bar follows the window's width.
+  const bool follows_width = std::strcmp(c.name, "SpeedPanel") == 0;
+  RECT parent_area;
+  GetClientRect(parent, &parent_area);
+  RECT expected = want;
+  if (follows_width) expected.right = parent_area.right;
+  if (!EqualRect(&got, &expected)) {
+    differ(name + " at " + describe(got) + ", stored " + describe(expected));
+  }
+  RECT inside;
+  IntersectRect(&inside, &got, &parent_area);
+  if (!EqualRect(&inside, &got)) differ(name + " reaches outside " + describe(parent_area));
+}
+
+// The window's controls in the layout's order, found by their ids in the
+// parents the layout gives them; null where one is missing.
+std::vector<HWND> controls_of(const stored::window& w, HWND window) {
+  std::vector<HWND> made;
+  for (const stored::control& c : w.controls()) {
+    HWND parent = c.parent < 0 ? window : made[size_t(c.parent)];
+    made.push_back(parent == nullptr ? nullptr : GetDlgItem(parent, c.id));
+  }
+  return made;
+}
+
+void check_window(const stored::window& w, HWND main_window, int dpi) {
+  HWND window = find_window(w.caption);
+  if (window == nullptr) return;
+  const std::string name = w.name;
+  const auto style = DWORD(GetWindowLongPtrW(window, GWL_STYLE));
+  const auto extended = DWORD(GetWindowLongPtrW(window, GWL_EXSTYLE));
+  if (GetDpiForWindow(window) != UINT(dpi)) {
+    differ(name + ": at " + std::to_string(GetDpiForWindow(window)) + " dpi");
+  }
+  RECT client;
+  GetClientRect(window, &client);
+  LONG width = scaled_length(w.client_width, dpi), height = scaled_length(w.client_height, dpi);
+  RECT outer;
+  GetWindowRect(window, &outer);
+  if (w.has_place) {
+    // The main window keeps its stored place and client size in screen
+    // pixels, and grows above 120 dpi to hold its scaled layout.
+    width = std::max(width, LONG(w.client_width));
+    height = std::max(height, LONG(w.client_height));
+    if (outer.left != w.left || outer.top != w.top) differ(name + ": placed at " + describe(outer));
+    if ((style & WS_OVERLAPPEDWINDOW) != WS_OVERLAPPEDWINDOW) differ(name + ": frame");
+  } else {
+    if (GetWindow(window, GW_OWNER) != main_window) differ(name + ": not owned by the main window");
+    if ((style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) != 0) {
+      differ(name + ": minimise, maximise or resize");
+    }
+    if ((style & (WS_CAPTION | WS_SYSMENU)) != (WS_CAPTION | WS_SYSMENU)) {
+      differ(name + ": no title bar with a close box");
+    }
+    if ((extended & WS_EX_DLGMODALFRAME) == 0) differ(name + ": no dialog frame");
+  }
+  if (client.right != width || client.bottom != height) {
+    differ(name + ": client area " + describe(client) + ", stored " + std::to_string(width) +
+           " x " + std::to_string(height));
+  }
+  const auto controls = w.controls();
+  const std::vector<HWND> made = controls_of(w, window);
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const stored::control& c = controls[i];
+    if (made[i] == nullptr) {
+      differ(name + ": no control " + c.name);
+      continue;
+    }
+    check_control(c, made[i], c.parent < 0 ? window : made[size_t(c.parent)], dpi);
+  }
+  std::printf("%s %s client %ld x %ld\n", name.c_str(), describe(outer).c_str(), client.right,
+              client.bottom);
+}
+
+constexpr const stored::window* windows[] = {&stored::Kvalmark_window, &stored::Unit1_window,
+                                             &stored::Unit2_window};
+
+int check_layouts(int dpi, bool main_only) {
+  HWND main_window = find_window(stored::Kvalmark_window.caption);
+  if (main_window == nullptr) return 1;
+  for (const stored::window* w : windows) {
+    check_window(*w, main_window, dpi);
+    if (main_only) break;
+  }
+  return differences == 0 ? 0 : 1;
+}
+
+const stored::control* stored_control(const std::string& window, const std::string& name) {
+  for (const stored::window* w : windows) {
+    if (window != w->name) continue;
+    for (const stored::control& c : w->controls()) {
+      if (name == c.name) return &c;
+    }
+  }
+  return nullptr;
+}
+
+// The last report of each window at `dpi`, line by line: the face's pitch,
+// its character height by the rounding rule, the text inside its box.
+int check_fonts(int dpi, const char* report) {
+  std::FILE* file = std::fopen(report, "r");
+  if (file == nullptr) {
+    differ(std::string("no report ") + report);
+    return 1;
+  }
+  struct font_line {
+    std::string window, control, face, pitch;
+    int height, text_width, text_height, box_width, box_height;
+  };
+  std::vector<font_line> lines;
+  std::string window;
+  int window_dpi = 0;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
+    char name[128], face[128], pitch[32];
+    font_line l;
+    if (std::sscanf(buffer, "window %127s dpi %d", name, &window_dpi) == 2) {
+      window = name;
+      std::erase_if(lines, [&](const font_line& old) { return old.window == window; });
+    } else if (window_dpi == dpi &&
+               std::sscanf(buffer, "font %127s \"%127[^\"]\" %31s %d text %d %d box %d %d", name,
+                           face, pitch, &l.height, &l.text_width, &l.text_height, &l.box_width,
+                           &l.box_height) == 8) {
+      l.window = window, l.control = name, l.face = face, l.pitch = pitch;
+      lines.push_back(l);
+    }
+  }
+  std::fclose(file);
+  if (lines.empty()) differ("no fonts reported at " + std::to_string(dpi) + " dpi");
+  for (const font_line& l : lines) {
+    const stored::control* c = stored_control(l.window, l.control);
+    if (c == nullptr) continue;
+    stored::font font = c->face;
+    for (const stored::window* w : windows) {
+      if (l.window == w->name && font.face == nullptr) font = w->face;
+    }
+    const std::string what = l.window + "." + l.control + " (" + l.face + ")";
+    const int height = kvalmark::ui::font_pixel_height(font.height, dpi / 120.0);
+    if (l.height != height) {
+      differ(what + ": characters " + std::to_string(l.height) + " high, not " +
+             std::to_string(height));
+    }
+    if (std::wstring(font.face) == L"Courier New" && l.pitch != "fixed") {
+      differ(what + ": stands in for Courier New with a proportional face");
+    }
+    // A push button's text keeps clear of its frame.
+    const int frame = c->type == stored::kind::push_button ? 2 * 3 : 0;
+    if (l.text_width + frame > l.box_width || l.text_height > l.box_height) {
+      differ(what + ": text " + std::to_string(l.text_width) + " x " +
+             std::to_string(l.text_height) + " in a box of " + std::to_string(l.box_width) +
+             " x " + std::to_string(l.box_height));
+    }
+    std::printf("%s: %d px, text %d x %d in %d x %d\n", what.c_str(), l.height, l.text_width,
+                l.text_height, l.box_width, l.box_height);
+  }
+  return differences == 0 ? 0 : 1;
+}
+
+HWND visible_window(const wchar_t* caption) {
+  struct search {
+    const wchar_t* caption;
+    HWND found;
+  } s{caption, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<search*>(param);
+        if (IsWindowVisible(window) && text_of(window) == s->caption) {
+          s->found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+int print_place(const wchar_t* caption) {
+  HWND window = visible_window(caption);
+  if (window == nullptr) return 1;
+  RECT r;
+  GetWindowRect(window, &r);
+  std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+  return 0;
+}
+
+int print_box(const wchar_t* caption) {
+  HWND box = visible_window(caption);
+  if (box == nullptr) return 1;
+  std::printf("class %s\n", narrow(class_of(box)).c_str());
+  std::printf("owner %s\n", narrow(text_of(GetWindow(box, GW_OWNER))).c_str());
+  EnumChildWindows(
+      box,
+      [](HWND child, LPARAM) -> BOOL {
+        const std::wstring text = text_of(child);
+        const auto style = DWORD(GetWindowLongPtrW(child, GWL_STYLE));
+        const bool icon = class_of(child) == L"Static" && (style & SS_TYPEMASK) == SS_ICON;
+        if (icon) std::printf("icon\n");
+        if (!text.empty()) {
+          std::printf("%s %s\n", narrow(class_of(child)).c_str(), narrow(text).c_str());
+        }
+        return TRUE;
+      },
+      0);
+  return 0;
+}
+
+int print_control(const char* name) {
+  HWND main_window = find_window(stored::Kvalmark_window.caption);
+  if (main_window == nullptr) return 1;
+  const auto controls = stored::Kvalmark_window.controls();
+  const std::vector<HWND> made = controls_of(stored::Kvalmark_window, main_window);
+  for (size_t i = 0; i < controls.size(); ++i) {
+    if (std::strcmp(controls[i].name, name) != 0 || made[i] == nullptr) continue;
+    RECT r;
+    GetWindowRect(made[i], &r);
+    std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+    return 0;
+  }
+  return 1;
+}
+
+// What Windows sends a window moved to a monitor of another resolution: the
+// new resolution and a rectangle it suggests, which lives in the window's
+// own process.
+int change_resolution(int dpi) {
+  HWND window = find_window(stored::Kvalmark_window.caption);
+  if (window == nullptr) return 1;
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(window, &process_id);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, process_id);
+  RECT outer;
+  GetWindowRect(window, &outer);
+  const UINT old_dpi = GetDpiForWindow(window);
+  const RECT suggested{outer.left, outer.top,
+                       outer.left + MulDiv(outer.right - outer.left, dpi, int(old_dpi)),
+                       outer.top + MulDiv(outer.bottom - outer.top, dpi, int(old_dpi))};
+  void* there = VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT, PAGE_READWRITE);
+  WriteProcessMemory(process, there, &suggested, sizeof suggested, nullptr);
+  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(there));
+  VirtualFreeEx(process, there, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return 0;
+}
+
+std::wstring widened(const char* text) {
+  std::wstring wide;
+  for (const char* c = text; *c != '\0'; ++c) wide += wchar_t(static_cast<unsigned char>(*c));
+  return wide;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  if (argc == 3 && std::strcmp(argv[1], "layout") == 0) {
+    return check_layouts(std::atoi(argv[2]), false);
+  }
+  if (argc == 3 && std::strcmp(argv[1], "main") == 0) return check_layouts(std::atoi(argv[2]), true);
+  if (argc == 4 && std::strcmp(argv[1], "fonts") == 0) {
+    return check_fonts(std::atoi(argv[2]), argv[3]);
+  }
+  if (argc == 3 && std::strcmp(argv[1], "place") == 0) return print_place(widened(argv[2]).c_str());
+  if (argc == 3 && std::strcmp(argv[1], "box") == 0) return print_box(widened(argv[2]).c_str());
+  if (argc == 3 && std::strcmp(argv[1], "control") == 0) return print_control(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "resolution") == 0) {
+    return change_resolution(std::atoi(argv[2]));
+  }
+  std::fputs("usage: inspect layout|main|fonts|place|box|control|resolution ARGUMENT...\n", stderr);
+  return 2;
+}

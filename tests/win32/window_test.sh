@@ -1,0 +1,210 @@
+#!/bin/bash
+# kvalmark.exe under Wine on the X desktop that tests/ui/desktop.sh started,
+# with Windows set to DPI: the windows where their layouts put them, the
+# fonts the program chose, and every way of working them.
+#   window_test.sh DPI KVALMARK.EXE INSPECT.EXE NATIVE_CLI SOURCE_DIR PREFIX_DIR
+set -u
+dpi=$1 exe=$2 inspect=$3 native_cli=$4 source=$5 root=$6
+caption=$(sed -n 's/^inline constexpr const char\* program_version_text = "\(.*\)";/\1/p' \
+  "$(dirname "$native_cli")/rating/include/version.hpp")
+[ -n "$caption" ] || { echo "FAIL: no version text"; exit 1; }
+failures=0
+fail() { echo "FAIL ($dpi dpi): $*"; failures=$((failures + 1)); }
+
+# A prefix of its own in the build tree: Windows set to DPI, nothing reaching
+# the real home or its menus, and as fonts only stand-ins under the faces
+# Windows has, so that no font of this machine answers for another.
+export WINEPREFIX="$root/prefix" HOME="$root/home" WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export FONTCONFIG_FILE="$root/fonts.conf"
+mkdir -p "$HOME" "$root/fontcache"
+cat >"$FONTCONFIG_FILE" <<EOF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/liberation</dir>
+  <cachedir>$root/fontcache</cachedir>
+</fontconfig>
+EOF
+if [ ! -f "$WINEPREFIX/.ready" ]; then
+  wineboot -i >/dev/null 2>&1
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  for pair in "Courier New=Liberation Mono" "MS Sans Serif=Liberation Sans"; do
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+      /v "${pair%%=*}" /t REG_SZ /d "${pair#*=}" /f >/dev/null 2>&1
+  done
+  wineserver -w
+  touch "$WINEPREFIX/.ready"
+fi
+# One server for the whole test, ended with it.
+wineserver -p
+trap 'wineserver -k 2>/dev/null' EXIT
+
+work=$(mktemp -d)
+report="$work/report.txt"
+export KVALMARK_WINDOW_REPORT="$(winepath -w "$report" 2>/dev/null)"
+program=""
+
+inspect() { wine "$inspect" "$@" 2>/dev/null | tr -d '\r'; }
+# Waits until the visible window CAPTION is there (or, with "gone", is not).
+wait_for() {  # caption [gone]
+  for _ in $(seq 100); do
+    if xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; then
+      [ "${2:-}" = gone ] || return 0
+    else
+      [ "${2:-}" = gone ] && return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+keys() {  # caption key...
+  local window
+  window=$(xdotool search --onlyvisible --name "^$1\$" | head -1)
+  shift
+  [ -n "$window" ] || return 1
+  xdotool windowactivate --sync "$window" 2>/dev/null
+  sleep 0.2
+  xdotool key --clearmodifiers "$@"
+  sleep 0.3
+}
+start() {  # folder
+  (cd "$1" && exec wine "$exe") >/dev/null 2>&1 &
+  program=$!
+  wait_for "$caption" || fail "the main window did not open"
+  sleep 0.5
+}
+# The exit code of the program, which must have ended.
+ended_with() {  # code what
+  for _ in $(seq 50); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$program" 2>/dev/null; then
+    fail "$2: the program is still running"
+    kill "$program"
+  fi
+  wait "$program"
+  local code=$?
+  [ "$code" -eq "$1" ] || fail "$2: exit code $code, not $1"
+}
+still_running() {  # what
+  sleep 0.3
+  kill -0 "$program" 2>/dev/null && wait_for "$caption" || fail "$1: the main window closed"
+}
+shot() {  # name
+  [ -n "${KVALMARK_SHOT_DIR:-}" ] || return 0
+  mkdir -p "$KVALMARK_SHOT_DIR"
+  sleep 0.3
+  import -window root "$KVALMARK_SHOT_DIR/windows-$1-$dpi.png" 2>/dev/null
+}
+centred() {  # caption: where it is against the centre of the 1280 x 1024 screen
+  read -r left top width height <<<"$(inspect place "$1")"
+  local want_left=$(( (1280 - width) / 2 )) want_top=$(( (1024 - height) / 2 ))
+  [ "$left $top" = "$want_left $want_top" ] ||
+    fail "$1 at ($left, $top), centred would be ($want_left, $want_top) for $width x $height"
+}
+
+# --- The windows as stored, and their fonts -------------------------------
+mkdir "$work/empty"
+start "$work/empty"
+inspect layout "$dpi" || fail "windows differ from their layouts"
+shot main
+
+# --- Enter does nothing at first; a failing run shows its box and goes on ---
+keys "$caption" Return
+still_running "Enter at start"
+[ -e "$work/empty/RESULTAT.TXT" ] && fail "Enter at start ran the calculation"
+for attempt in 1 2; do
+  keys "$caption" Tab Return
+  wait_for Kvalmark || { fail "no error box, attempt $attempt"; break; }
+  box=$(inspect box Kvalmark)
+  for line in "icon" "Static File not found." "Button OK" "owner $caption"; do
+    grep -qxF "$line" <<<"$box" || fail "error box lacks '$line': $box"
+  done
+  [ $attempt -eq 1 ] && shot error-box
+  keys Kvalmark Return
+  wait_for Kvalmark gone || fail "the error box stayed open"
+  still_running "after the error box"
+done
+
+# --- Help and About: centred, Escape does nothing, each way of closing -----
+for dialog in "Help h" "About... a"; do
+  set -- $dialog
+  keys "$caption" alt+h "$2"
+  wait_for "$1" || { fail "Alt+H $2 did not open $1"; continue; }
+  centred "$1"
+  shot "$(tr -d . <<<"$1" | tr A-Z a-z)"
+  keys "$1" Escape
+  wait_for "$1" || fail "Escape closed $1"
+  keys "$caption" Return  # the main window takes no keys meanwhile
+  [ -e "$work/empty/RESULTAT.TXT" ] && fail "the main window took Enter under $1"
+  keys "$1" Return
+  wait_for "$1" gone || fail "Enter did not close $1"
+done
+keys "$caption" alt+h h
+wait_for Help && keys Help space && wait_for Help gone || fail "Space did not close Help"
+keys "$caption" alt+h a
+wait_for About... && keys About... alt+F4 && wait_for About... gone || fail "Alt+F4 did not close About"
+still_running "after the dialogs"
+# Moved once, it opens where it was left.
+keys "$caption" alt+h h
+wait_for Help && xdotool windowmove "$(xdotool search --onlyvisible --name '^Help$' | head -1)" 40 50
+sleep 0.5
+read -r moved_left moved_top _ <<<"$(inspect place Help)"
+keys Help Return
+keys "$caption" alt+h h
+wait_for Help
+read -r again_left again_top _ <<<"$(inspect place Help)"
+[ "$again_left $again_top" = "$moved_left $moved_top" ] ||
+  fail "Help reopened at ($again_left, $again_top), left at ($moved_left, $moved_top)"
+keys Help Return
+inspect fonts "$dpi" "$report" || fail "fonts differ from their layouts"
+
+# --- A monitor of another resolution ----------------------------------------
+other=$([ "$dpi" -eq 144 ] && echo 96 || echo 144)
+inspect resolution "$other"
+sleep 0.5
+inspect main "$other" || fail "the main window did not scale to $other dpi"
+inspect fonts "$other" "$report" >/dev/null || fail "fonts did not follow to $other dpi"
+
+# --- The button runs the calculation: the Linux build's result, exit 0 ------
+cp "$source/examples/RATING.TXT" "$work/empty/"
+keys "$caption" Return  # the focus came back to the button
+ended_with 0 "a successful run"
+(cd "$work/empty" && mkdir native && cp RATING.TXT native/ && cd native && "$native_cli" -q)
+cmp -s "$work/empty/RESULTAT.TXT" "$work/empty/native/RESULTAT.TXT" ||
+  fail "the example's RESULTAT.TXT differs from the Linux build's"
+for seed in club.txt worked-ranking.txt; do
+  mkdir -p "$work/$seed/native"
+  cp "$source/tests/fuzz-seeds/$seed" "$work/$seed/RATING.TXT"
+  cp "$source/tests/fuzz-seeds/$seed" "$work/$seed/native/RATING.TXT"
+  start "$work/$seed"
+  keys "$caption" Tab space
+  ended_with 0 "$seed"
+  (cd "$work/$seed/native" && "$native_cli" -q)
+  cmp -s "$work/$seed/RESULTAT.TXT" "$work/$seed/native/RESULTAT.TXT" ||
+    fail "$seed: RESULTAT.TXT differs from the Linux build's"
+done
+
+# --- Every way out ends the program with 0, touching no file ---------------
+mkdir "$work/exits"
+start "$work/exits"; keys "$caption" alt+x; ended_with 0 "Alt+X"
+start "$work/exits"; keys "$caption" alt+f x; ended_with 0 "File, Exit"
+start "$work/exits"; keys "$caption" alt+F4; ended_with 0 "Alt+F4"
+start "$work/exits"
+read -r left top width height <<<"$(inspect control ExitBtn)"
+xdotool mousemove $((left + width / 2)) $((top + height / 2))
+sleep 1.5  # the tooltip's time
+shot tooltip
+xdotool click 1
+ended_with 0 "the exit button"
+start "$work/exits"
+# The window manager's close box, at the right end of the title bar it draws.
+window=$(xdotool search --onlyvisible --name "^$caption\$" | head -1)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+read -r _ right top _ <<<"$(xprop -id "$window" _NET_FRAME_EXTENTS | tr -d ',' | sed 's/.*= //')"
+xdotool mousemove $((X + WIDTH + right - 12)) $((Y - top / 2)) click 1
+ended_with 0 "the close box"
+[ -z "$(ls "$work/exits")" ] || fail "a way out left files: $(ls "$work/exits")"
+
+rm -rf "$work"
+[ $failures -eq 0 ] && echo "window program at $dpi dpi ok"
+[ $failures -eq 0 ]
