@@ -19,6 +19,8 @@ usr/share/doc/kvalmark/changelog.gz
 usr/share/doc/kvalmark/copyright
 usr/share/icons/hicolor/128x128/apps/org.example.Kvalmark.png
 usr/share/icons/hicolor/16x16/apps/org.example.Kvalmark.png
+usr/share/icons/hicolor/22x22/apps/org.example.Kvalmark.png
+usr/share/icons/hicolor/24x24/apps/org.example.Kvalmark.png
 usr/share/icons/hicolor/256x256/apps/org.example.Kvalmark.png
 usr/share/icons/hicolor/32x32/apps/org.example.Kvalmark.png
 usr/share/icons/hicolor/48x48/apps/org.example.Kvalmark.png
@@ -33,7 +35,7 @@ $actual"
 desktop-file-validate "$stage/usr/share/applications/org.example.Kvalmark.desktop" || fail "desktop entry"
 appstreamcli validate --no-net --pedantic "$stage/usr/share/metainfo/org.example.Kvalmark.metainfo.xml" \
   || fail "metainfo"
-for size in 16 32 48 64 128 256; do
+for size in 16 22 24 32 48 64 128 256; do
   file "$stage/usr/share/icons/hicolor/${size}x${size}/apps/org.example.Kvalmark.png" \
     | grep -q "$size x $size" || fail "icon $size"
 done

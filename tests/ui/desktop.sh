@@ -38,7 +38,8 @@ manager=$!
 for _ in $(seq 100); do [ -e "$work/managed" ] && break; sleep 0.05; done
 [ -e "$work/managed" ] || { echo "desktop.sh: openbox did not start"; cat "$work/openbox.log"; exit 1; }
 
-unset WAYLAND_DISPLAY QT_FONT_DPI QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING
+unset WAYLAND_DISPLAY QT_FONT_DPI QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING \
+  QT_SCALE_FACTOR_ROUNDING_POLICY QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE GTK_THEME
 # In the background, so that a timeout's signal ends the desktop at once.
 KVALMARK_DESKTOP_DPI="$dpi" QT_QPA_PLATFORM=xcb "$@" </dev/null &
 command=$!

@@ -58,8 +58,6 @@ class DialogsTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { initialise_application(*qApp); }
-
   void init() {
     w_.emplace();
     QVERIFY(wait_until_active(w_->form));
@@ -298,5 +296,5 @@ class DialogsTest : public QObject {
   }
 };
 
-QTEST_MAIN(DialogsTest)
+KVALMARK_WINDOW_TEST_MAIN(DialogsTest)
 #include "dialogs_test.moc"

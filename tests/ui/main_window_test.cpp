@@ -2,7 +2,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -10,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -43,7 +46,6 @@ class MainWindowTest : public QObject {
 
  private slots:
   void initTestCase() {
-    initialise_application(*qApp);
     QVERIFY(QFont("Courier New").exactMatch() ||
             QFontInfo(QFont("Courier New")).family() == QStringLiteral("Liberation Mono"));
   }
@@ -60,11 +62,14 @@ class MainWindowTest : public QObject {
   }
 
   void desktopAsConfigured() {
-    // As a desktop at Xft.dpi sets Qt up: 96 logical pixels per inch and the
-    // rest in the device pixel ratio, a window manager framing the window.
+    // As a desktop at Xft.dpi sets Qt up, a window manager framing the
+    // window: the device pixel ratio the whole part of Xft.dpi / 96, the
+    // rest in the logical resolution, so every edge is on a device pixel.
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QVERIFY2(desktop_dpi() > 0, "run through tests/ui/desktop.sh");
-    QCOMPARE(scale_.logical_dpi, 96.0);
+    const int whole_ratio = std::max(1, desktop_dpi() / 96);
+    QCOMPARE(scale_.ratio, double(whole_ratio));
+    QCOMPARE(scale_.logical_dpi, double(desktop_dpi()) / whole_ratio);
     QCOMPARE(scale_.physical_dpi(), double(desktop_dpi()));
     QTRY_VERIFY(w_->form->frameGeometry().height() > w_->form->geometry().height());
   }
@@ -124,6 +129,7 @@ class MainWindowTest : public QObject {
     auto name = [](QWidget* widget) {
       return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
     };
+    QCOMPARE(name(w_->form->SpeedPanel), QStringLiteral("Tool bar"));  // the focus at start
     QCOMPARE(name(w_->form->ExitBtn), QStringLiteral("Exit"));
     QCOMPARE(name(w_->form->Image1), QStringLiteral("Kvalmark"));
     QCOMPARE(name(w_->form->Label3), QStringLiteral("calculates the rating and then terminates."));
@@ -155,13 +161,18 @@ class MainWindowTest : public QObject {
       QCOMPARE(e.widget->objectName(), QString::fromLatin1(e.name));
       const QRect box = scale_.laid_out(e.stored);
       QCOMPARE(e.widget->pos(), box.topLeft());
-      QCOMPARE(e.widget->height(), box.height());
-      if (auto* label = qobject_cast<QLabel*>(e.widget)) {
+      if (auto* label = qobject_cast<QLabel*>(e.widget);
+          label && !e.widget->property("autoSize").isValid()) {
+        QCOMPARE(label->size(), box.size());
+      } else if (label) {
         QCOMPARE(label->text(), QString(e.text));
         // a label that sizes itself may only grow, to hold its text
         QVERIFY(label->width() >= box.width());
+        QVERIFY(label->height() >= box.height());
       } else if (e.widget != w_->form->SpeedPanel) {
-        QCOMPARE(e.widget->width(), box.width());
+        QCOMPARE(e.widget->size(), box.size());
+      } else {
+        QCOMPARE(e.widget->height(), box.height());
       }
       if (auto* button = qobject_cast<QPushButton*>(e.widget)) {
         QCOMPARE(button->text(), QString(e.text));
@@ -271,11 +282,19 @@ class MainWindowTest : public QObject {
   void failedRunShowsTheErrorBoxAndTheWindowStaysUsable() {
     QString text, caption;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttons = 0;
+    int buttons = 0, width = 0, caption_needs = 0;
     bool main_blocked = false;
     on_next_modal([&](QWidget* modal) {
       auto* box = qobject_cast<QMessageBox*>(modal);
       QVERIFY(box != nullptr);
+      QTest::qWait(50);  // laid out once shown
+      width = box->width();
+      // As wide as the caption needs in the platform's title font, with
+      // three title-bar buttons as wide as the bar is high beside it.
+      const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+      const int bar = w_->form->geometry().top() - w_->form->frameGeometry().top();
+      QVERIFY(bar > 0);
+      caption_needs = title.horizontalAdvance(box->windowTitle()) + 3 * bar;
       text = box->text();
       caption = box->windowTitle();
       icon = box->icon();
@@ -288,6 +307,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(caption, application_title());
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttons, 1);
+    qInfo("error box %d wide, its caption needs %d", width, caption_needs);
+    QVERIFY2(width >= caption_needs,
+             qPrintable(QStringLiteral("%1 < %2").arg(width).arg(caption_needs)));
     QVERIFY(main_blocked);
     QVERIFY(w_->form->isVisible());
     QVERIFY(!result_written());
@@ -316,5 +338,5 @@ class MainWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(MainWindowTest)
+KVALMARK_WINDOW_TEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"

@@ -18,6 +18,17 @@
 #include <memory>
 
 #include "program.hpp"
+#include "startup.hpp"
+
+// A window test's main: Qt started as the program starts it, with its
+// scaling, rather than as QTEST_MAIN would (which also fixes 96 dpi).
+#define KVALMARK_WINDOW_TEST_MAIN(TestObject)                     \
+  int main(int argc, char** argv) {                               \
+    const auto app = kvalmark::ui::start_application(argc, argv); \
+    TestObject test;                                              \
+    QTEST_SET_MAIN_SOURCE_PATH                                    \
+    return QTest::qExec(&test, argc, argv);                       \
+  }
 
 namespace kvalmark::testing {
 

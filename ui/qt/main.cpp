@@ -3,13 +3,11 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <memory>
 
 #include "fileops.hpp"
 #include "program.hpp"
 #include "startup.hpp"
 #include "version.hpp"
-#include "windowlib.hpp"
 
 int main(int argc, char** argv) {
   using kvalmark::ui::start_request;
@@ -22,11 +20,7 @@ int main(int argc, char** argv) {
     std::fputs(kvalmark::ui::no_display_message, stderr);
     return 1;
   }
-  auto app = [&argc, argv] {
-    const kvalmark::ui::platform_start_guard guard;
-    return std::make_unique<QApplication>(argc, argv);
-  }();
-  kvalmark::ui::initialise_application(*app);
+  const auto app = kvalmark::ui::start_application(argc, argv);
   kvalmark::ignore_file_signals();
 
   kvalmark::ui::program windows;

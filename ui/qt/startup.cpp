@@ -1,5 +1,6 @@
 #include "startup.hpp"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -7,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "windowlib.hpp"
 
 namespace kvalmark::ui {
 
@@ -83,5 +86,22 @@ bool display_named(int argc, char** argv) {
 platform_start_guard::platform_start_guard() { qInstallMessageHandler(on_message); }
 
 platform_start_guard::~platform_start_guard() { qInstallMessageHandler(nullptr); }
+
+void choose_scaling() {
+  // A ratio of 1.25 at 120 pixels per inch would put every stored edge on a
+  // quarter pixel; whole ratios keep them whole, and at 120 the layouts come
+  // out exactly as stored. Wayland's whole output scales pass unchanged.
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+}
+
+std::unique_ptr<QApplication> start_application(int& argc, char** argv) {
+  choose_scaling();
+  auto app = [&argc, argv] {
+    const platform_start_guard guard;
+    return std::make_unique<QApplication>(argc, argv);
+  }();
+  initialise_application(*app);
+  return app;
+}
 
 }  // namespace kvalmark::ui

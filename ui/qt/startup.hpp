@@ -1,8 +1,12 @@
 #pragma once
 
 // What the window program does before Qt starts: answer --help and --version
-// on a terminal, and tell a user without a display where to go instead of
-// letting Qt abort.
+// on a terminal, tell a user without a display where to go instead of
+// letting Qt abort, and decide how the windows are scaled.
+
+#include <memory>
+
+class QApplication;
 
 namespace kvalmark::ui {
 
@@ -32,5 +36,16 @@ class platform_start_guard {
   platform_start_guard(const platform_start_guard&) = delete;
   platform_start_guard& operator=(const platform_start_guard&) = delete;
 };
+
+// Qt scales by whole device pixels only (rounding its factor down) and the
+// rest of the screen's resolution stays in its logical resolution, from which
+// the windows scale their stored layouts themselves. Must run before the
+// application object exists.
+void choose_scaling();
+
+// The application object as the program and its window tests start it: the
+// scaling chosen, the platform opened under platform_start_guard, and what
+// every window relies on set up.
+std::unique_ptr<QApplication> start_application(int& argc, char** argv);
 
 }  // namespace kvalmark::ui

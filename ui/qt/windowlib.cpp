@@ -4,10 +4,20 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPen>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QSpacerItem>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QWidget>
 
 #include <algorithm>
@@ -41,18 +51,102 @@ void install_font_substitutes() {
                             QStringLiteral("Goudy Bookletter 1911"));
 }
 
+namespace {
+
+// Fusion, with a push button's focus drawn as the classic desktop drew it: a
+// black line round the button, which stands out from any window colour, and
+// a dotted rectangle inside its face.
+class classic_style : public QProxyStyle {
+ public:
+  classic_style() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    QProxyStyle::drawControl(element, option, painter, widget);
+    if (element != CE_PushButton || !(option->state & State_HasFocus)) return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(Qt::black, 0);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    const QRect edge = option->rect.adjusted(0, 0, -1, -1);
+    painter->drawRect(edge);
+    pen.setStyle(Qt::DotLine);
+    painter->setPen(pen);
+    painter->drawRect(edge.adjusted(4, 4, -4, -4));
+    painter->restore();
+  }
+};
+
+}  // namespace
+
+QPalette classic_palette() {
+  // The light grey face Qt shows on a desktop without a theme, black texts.
+  const QColor face(239, 239, 239), black(Qt::black), white(Qt::white);
+  QPalette palette(black, face, face.lighter(150), face.darker(150), face.darker(130), black, white,
+                   white, face);
+  palette.setColor(QPalette::Shadow, face.darker(150).darker(135));
+  palette.setColor(QPalette::Highlight, QColor(48, 140, 198));
+  palette.setColor(QPalette::HighlightedText, white);
+  palette.setColor(QPalette::ToolTipBase, QColor(255, 255, 220));
+  palette.setColor(QPalette::ToolTipText, black);
+  palette.setColor(QPalette::Link, QColor(0, 0, 255));
+  palette.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 128));
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    palette.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
+  }
+  // Every colour set on its own: a theme's later change of palette replaces
+  // only the colours nobody set.
+  for (int group = 0; group < QPalette::NColorGroups; ++group) {
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+      const auto g = static_cast<QPalette::ColorGroup>(group);
+      const auto r = static_cast<QPalette::ColorRole>(role);
+      palette.setBrush(g, r, QBrush(palette.brush(g, r)));
+    }
+  }
+  return palette;
+}
+
+void use_classic_colours(QApplication&) {
+  // The layouts name system colours (the button face, the window text)
+  // beside fixed ones (the red, the black texts) that were chosen against
+  // the classic light ones; a dark desktop palette would put the stored black
+  // on dark grey. One style everywhere, too, so the stored sizes hold.
+  QApplication::setStyle(new classic_style);
+  QApplication::setPalette(classic_palette());
+}
+
 void initialise_application(QApplication& app) {
   register_pictures();
+  use_classic_colours(app);
   app.setApplicationName(application_title());
   app.setWindowIcon(QIcon(QStringLiteral(":/ui/kvalmark-icon.png")));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kvalmark::desktop_file_name));
   install_font_substitutes();
 }
 
+int width_for_caption(const QWidget* box, const QString& caption) {
+  const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+  int bar_height =
+      std::max(title.height(), box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box));
+  // Where the window manager has framed the parent, its title bar as it is.
+  if (const QWidget* parent = box->parentWidget(); parent != nullptr && parent->isVisible()) {
+    bar_height = std::max(bar_height, parent->geometry().top() - parent->frameGeometry().top());
+  }
+  return title.horizontalAdvance(caption) + 3 * bar_height;
+}
+
 void show_error_box(QWidget* parent, const QString& message) {
   QMessageBox box(QMessageBox::Critical, application_title(), message + QLatin1Char('.'),
                   QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("ErrorBox"));
+  // A message box sizes itself to its layout alone, so the caption's room
+  // goes in as a row of its own.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(width_for_caption(&box, box.windowTitle()), 0,
+                                  QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
 }
@@ -117,6 +211,8 @@ void scale_font(QWidget* widget, double factor) {
   if (!stored) return;
   QFont font = widget->font();
   font.setPixelSize(font_pixel_height(height, factor));
+  // Whole-pixel glyph advances, as the stored widths were measured with.
+  font.setHintingPreference(QFont::PreferFullHinting);
   widget->setFont(font);
 }
 
@@ -136,12 +232,12 @@ void scale_geometry(QWidget* control, double factor) {
   }
 }
 
-// A label that sizes itself to its text must not lose the text's end to
-// rounding; word-wrapped and fixed boxes keep their size.
+// A label that sizes itself to its text must not lose the text's end or its
+// descenders to rounding; word-wrapped and fixed boxes keep their size.
 void fit_to_text(QLabel* label) {
-  if (label->property("autoSize").toBool() && label->width() < label->sizeHint().width()) {
-    label->resize(label->sizeHint().width(), label->height());
-  }
+  if (!label->property("autoSize").toBool()) return;
+  label->resize(std::max(label->width(), label->sizeHint().width()),
+                std::max(label->height(), label->fontMetrics().height()));
 }
 
 }  // namespace

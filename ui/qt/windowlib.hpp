@@ -4,6 +4,7 @@
 // the error box for a failed handler, hints, layouts stored at 120 pixels per
 // inch, and substitutes for the fonts the layouts name.
 
+#include <QPalette>
 #include <QString>
 
 #include "layout_rules.hpp"
@@ -16,16 +17,20 @@ class QWidget;
 
 namespace kvalmark::ui {
 
-
 // The program file's name without its folder and without everything from its
 // first full stop on, every character after the first in lower case.
 QString application_title(const QString& program_file);
 // The title of this process, from its program file.
 QString application_title();
 
-// Sets up what every window relies on: title, icon, desktop entry and font
-// substitutes.
+// Sets up what every window relies on: title, icon, desktop entry, the
+// classic colours and font substitutes.
 void initialise_application(QApplication& app);
+
+// The classic light palette, and the style it is drawn with, whatever the
+// desktop's theme.
+void use_classic_colours(QApplication& app);
+QPalette classic_palette();
 
 // Maps the layouts' font families onto Debian's fonts.
 void install_font_substitutes();
@@ -33,6 +38,11 @@ void install_font_substitutes();
 // A modal box with the message and a full stop, the title as caption, the
 // stop icon and one OK button.
 void show_error_box(QWidget* parent, const QString& message);
+
+// The least width of a box whose title bar shows `caption` whole: the
+// caption in the platform's title font (the application font where it names
+// none) and room for three title-bar buttons, each as wide as the bar is high.
+int width_for_caption(const QWidget* box, const QString& caption);
 
 // Runs an event handler; an error it raises is shown in the error box and
 // the event loop carries on.

@@ -190,12 +190,13 @@ def logo():
 
 
 def main():
-    # 16 and 48 drawn at their own size, so that the outlines stay one pixel
-    # wide; the larger ones are the 32-pixel picture enlarged pixel for pixel.
+    # 16, 22, 24 and 48 drawn at their own size, so that the outlines stay
+    # one pixel wide; the larger ones are the 32-pixel picture enlarged pixel
+    # for pixel.
     base = icon()
     write_png(os.path.join(HERE, "kvalmark-icon.png"), base, STANDARD)
-    write_png(os.path.join(HERE, "kvalmark-icon-16.png"), icon(16), STANDARD)
-    write_png(os.path.join(HERE, "kvalmark-icon-48.png"), icon(48), STANDARD)
+    for size in (16, 22, 24, 48):
+        write_png(os.path.join(HERE, "kvalmark-icon-%d.png" % size), icon(size), STANDARD)
     for factor in (2, 4, 8):
         write_png(os.path.join(HERE, "kvalmark-icon-%d.png" % (32 * factor)), scaled(base, factor),
                   STANDARD)
