@@ -11,7 +11,7 @@ PACKAGES="
   fonts-goudybookletter fonts-liberation fonts-dejavu-core fontconfig
   xvfb xauth xdotool x11-utils openbox x11-xserver-utils
   desktop-file-utils appstream man-db dpkg-dev file lintian devscripts
-  g++-mingw-w64-x86-64-posix googletest wine wine64 unzip
+  g++-mingw-w64-x86-64-posix googletest wine wine64 unzip wixl msitools
 "
 
 missing=""
