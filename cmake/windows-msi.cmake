@@ -10,12 +10,7 @@ set(msi_stage ${CMAKE_BINARY_DIR}/windows-msi)
 string(UUID msi_product_code NAMESPACE 4258EFA0-1BBD-4A36-AD83-63A01E99ABA3
        NAME ${KVALMARK_VERSION} TYPE SHA1 UPPER)
 set(msi_publisher "The ${KVALMARK_NAME} developers")
-# TODO until the top CMakeLists.txt names the contact
-if(DEFINED KVALMARK_CONTACT)
-  set(msi_contact ${KVALMARK_CONTACT})
-else()
-  set(msi_contact ${PROJECT_HOMEPAGE_URL})
-endif()
+set(msi_contact ${KVALMARK_CONTACT})
 
 set(msi_programs kvalmark-cli)
 if(TARGET kvalmark)

@@ -172,7 +172,7 @@ grep -q "RATING.TXT" "$work/help" || fail "--help does not name RATING.TXT"
 for option in -q --quiet -h --help -V --version; do
   grep -q -- " $option\b" "$work/help" || fail "--help does not show $option"
 done
-[ "$(tail -n 1 "$work/help")" = "Report faults on the Kvalmark home page: <https://kvalmark.example.org/>" ] ||
+[ "$(tail -n 1 "$work/help")" = "Report faults on the Kvalmark home page: <https://kvalmark.example/>" ] ||
   fail "--help does not end with where to report faults"
 help=$(cat "$work/help")$nl
 # Help wins wherever it stands, before a later --version, behind an unknown

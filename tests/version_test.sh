@@ -1,9 +1,12 @@
 #!/bin/bash
-# The layouts store the caption "Kvalmark <version>" as text of their own:
-# it must be the version the build carries, wherever a layout names one.
+# The layouts take the caption "Kvalmark <version>" from the build, which
+# puts it in where they say @KVALMARK_VERSION_TEXT@: the stored layouts name
+# no version of their own, and the ones the programs read carry the build's.
+#   version_test.sh EXPECTED STORED_LAYOUT_FOLDER BUILT_LAYOUT_FOLDER
 set -u
 expected="$1"
-ui="$2"
+stored="$2"
+built="$3"
 fail() { echo "FAIL: $*"; exit 1; }
 
 # The text property of a widget (or of the window, with the name of the form).
@@ -15,12 +18,16 @@ text_of() {  # file widget property
     }' "$1"
 }
 
-[ "$(text_of "$ui/Kvalmark.ui" SDIAppForm windowTitle)" = "$expected" ] \
-  || fail "main window caption is '$(text_of "$ui/Kvalmark.ui" SDIAppForm windowTitle)', not '$expected'"
-[ "$(text_of "$ui/Unit2.ui" info1 text)" = "$expected" ] \
-  || fail "About dialog shows '$(text_of "$ui/Unit2.ui" info1 text)', not '$expected'"
+for pair in "Kvalmark.ui SDIAppForm windowTitle" "Unit2.ui info1 text"; do
+  set -- $pair
+  [ "$(text_of "$stored/$1" "$2" "$3")" = "@KVALMARK_VERSION_TEXT@" ] \
+    || fail "$1: $2 names a text of its own instead of the build's version"
+  [ "$(text_of "$built/$1" "$2" "$3")" = "$expected" ] \
+    || fail "$1: $2 shows '$(text_of "$built/$1" "$2" "$3")', not '$expected'"
+done
 
-# No other layout text names a version of its own.
-stray=$(grep -ho '<string>Kvalmark [0-9][^<]*</string>' "$ui"/*.ui | grep -vF "<string>$expected</string>")
-[ -z "$stray" ] || fail "layouts name another version: $stray"
+stray=$(grep -ho '<string>Kvalmark [0-9][^<]*</string>' "$stored"/*.ui)
+[ -z "$stray" ] || fail "stored layouts name a version: $stray"
+leftover=$(grep -ho '@[A-Z_]*@' "$built"/*.ui)
+[ -z "$leftover" ] || fail "built layouts keep placeholders: $leftover"
 echo "version ok"

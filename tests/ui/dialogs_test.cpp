@@ -30,7 +30,7 @@ class DialogsTest : public QObject {
   std::optional<kvalmark::testing::program_windows> w_;
   kvalmark::testing::screen_scale scale_;
 
-  QList<modal_dialog*> both() { return {w_->help.get(), w_->about.get()}; }
+  QList<modal_dialog*> both() { return {w_->help, w_->about}; }
 
   // Shows `dialog` modally, does `close_it` to it from inside once it is the
   // active window (keys reach it only then), answers the result. A dialog
@@ -62,7 +62,7 @@ class DialogsTest : public QObject {
 
   void init() {
     w_.emplace();
-    QVERIFY(wait_until_active(w_->form.get()));
+    QVERIFY(wait_until_active(w_->form));
   }
 
   void cleanup() { w_.reset(); }
@@ -100,7 +100,7 @@ class DialogsTest : public QObject {
   }
 
   void enterClosesWhicheverControlHasFocus() {
-    const int got = exec_and(w_->help.get(), [](modal_dialog* d) {
+    const int got = exec_and(w_->help, [](modal_dialog* d) {
       QTest::keyClick(d->findChild<QFrame*>(QStringLiteral("Panel1")), Qt::Key_Enter);
     });
     QCOMPARE(got, 1);
@@ -123,7 +123,7 @@ class DialogsTest : public QObject {
   void centredAtFirstShowingThenWhereTheUserLeftIt() {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QPoint first, moved_to(37, 41), second, never_moved;
-    exec_and(w_->help.get(), [&](modal_dialog* d) {
+    exec_and(w_->help, [&](modal_dialog* d) {
       first = d->frameGeometry().topLeft();
       d->move(moved_to);
       d->close();
@@ -131,12 +131,12 @@ class DialogsTest : public QObject {
     const QSize outer = w_->help->frameGeometry().size();
     QCOMPARE(first, QPoint(std::max(0, (screen.width() - outer.width()) / 2),
                            std::max(0, (screen.height() - outer.height()) / 2)));
-    exec_and(w_->help.get(), [&](modal_dialog* d) {
+    exec_and(w_->help, [&](modal_dialog* d) {
       second = d->pos();
       d->close();
     });
     QCOMPARE(second, moved_to);
-    exec_and(w_->about.get(), [&](modal_dialog* d) {
+    exec_and(w_->about, [&](modal_dialog* d) {
       never_moved = d->frameGeometry().topLeft();
       d->close();
     });
@@ -149,11 +149,11 @@ class DialogsTest : public QObject {
     kvalmark::testing::working_directory dir;
     kvalmark::testing::write_file("RATING.TXT", kvalmark::testing::crlf_lines({"P", "1500", "#"}));
     bool blocked = false;
-    exec_and(w_->about.get(), [&](modal_dialog* d) {
+    exec_and(w_->about, [&](modal_dialog* d) {
       QWindow* main = w_->form->windowHandle();
       // Through the window system, as a user's click and key would come.
       QTest::mouseClick(main, Qt::LeftButton, {},
-                        w_->form->Button1->mapTo(w_->form.get(), QPoint(10, 10)));
+                        w_->form->Button1->mapTo(w_->form, QPoint(10, 10)));
       QTest::keyClick(main, Qt::Key_X, Qt::AltModifier);
       QTest::qWait(20);
       blocked = w_->form->isVisible() && !kvalmark::testing::file_exists("RESULTAT.TXT") &&
@@ -261,7 +261,7 @@ class DialogsTest : public QObject {
     // So the window manager never leaves the blocked main window on screen
     // with its dialog out of sight, and brings both back together.
     bool main_minimised = false, dialog_back = false;
-    exec_and(w_->help.get(), [&](modal_dialog* d) {
+    exec_and(w_->help, [&](modal_dialog* d) {
       d->showMinimized();
       main_minimised = QTest::qWaitFor([&] { return w_->form->isMinimized(); });
       w_->form->showNormal();  // as its task bar button would
@@ -279,10 +279,22 @@ class DialogsTest : public QObject {
       QVERIFY(!(box->windowFlags() & Qt::WindowMinMaxButtonsHint));
       QVERIFY(box->windowFlags() & Qt::WindowCloseButtonHint);
     }
-    QPointer<TAboutBox1> same = w_->help.get();
-    for (int i = 0; i < 3; ++i) exec_and(w_->help.get(), [](modal_dialog* d) { d->close(); });
-    QVERIFY(same);
-    QCOMPARE(w_->dialogs.AboutBox1, same.data());
+    // Through the menu as start-up wired it: the same two objects every time.
+    QList<QWidget*> opened;
+    for (int i = 0; i < 3; ++i) {
+      for (QAction* item : {w_->form->Hjlp2, w_->form->Om1}) {
+        on_next_modal([&opened](QWidget* modal) {
+          opened.append(modal);
+          modal->close();
+        });
+        item->trigger();
+      }
+    }
+    QCOMPARE(opened.size(), 6);
+    for (int i = 0; i < 6; i += 2) {
+      QCOMPARE(opened[i], static_cast<QWidget*>(w_->help));
+      QCOMPARE(opened[i + 1], static_cast<QWidget*>(w_->about));
+    }
   }
 };
 

@@ -51,7 +51,7 @@ class MainWindowTest : public QObject {
   void init() {
     dir_.emplace();
     w_.emplace();
-    QVERIFY(wait_until_active(w_->form.get()));
+    QVERIFY(wait_until_active(w_->form));
   }
 
   void cleanup() {
@@ -94,12 +94,12 @@ class MainWindowTest : public QObject {
 
   void everyWordOnScreen() {
     QStringList lost;
-    for (const auto& fit : text_fits(w_->form.get())) {
+    for (const auto& fit : text_fits(w_->form)) {
       qInfo("%s", qPrintable(fit.describe()));
       if (!fit.fits()) lost.append(fit.describe());
     }
     QVERIFY2(lost.isEmpty(), qPrintable(lost.join(QStringLiteral("; "))));
-    const QStringList outside = controls_outside_their_parent(w_->form.get());
+    const QStringList outside = controls_outside_their_parent(w_->form);
     QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
     const QRect client = w_->form->centralWidget()->rect();
     for (QWidget* control : std::initializer_list<QWidget*>{w_->form->Button1, w_->form->Label3}) {
@@ -221,7 +221,7 @@ class MainWindowTest : public QObject {
   }
 
   void altXEndsTheProgram() {
-    QTest::keyClick(w_->form.get(), Qt::Key_X, Qt::AltModifier);
+    QTest::keyClick(w_->form, Qt::Key_X, Qt::AltModifier);
     QVERIFY(!w_->form->isVisible());
     QVERIFY(!result_written());
   }
@@ -252,7 +252,7 @@ class MainWindowTest : public QObject {
   void altLettersOpenTheMenus() {
     for (auto [key, menu] :
          {std::pair{Qt::Key_F, w_->form->FileMenu}, std::pair{Qt::Key_H, w_->form->Hjlp1}}) {
-      QTest::keyClick(w_->form.get(), key, Qt::AltModifier);
+      QTest::keyClick(w_->form, key, Qt::AltModifier);
       QTRY_VERIFY(menu->isVisible());
       menu->close();
       QTRY_VERIFY(!menu->isVisible());

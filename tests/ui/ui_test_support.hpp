@@ -17,9 +17,7 @@
 #include <functional>
 #include <memory>
 
-#include "Kvalmark.hpp"
-#include "Unit1.hpp"
-#include "Unit2.hpp"
+#include "program.hpp"
 
 namespace kvalmark::testing {
 
@@ -38,22 +36,14 @@ inline void on_next_modal(std::function<void(QWidget*)> action) {
   timer->start();
 }
 
-// The program's three windows, created in start-up order, the main one shown.
+// The program's windows as start-up creates and wires them, the main one shown.
 struct program_windows {
-  ui::dialogs dialogs;
-  std::unique_ptr<ui::TSDIAppForm> form = std::make_unique<ui::TSDIAppForm>(dialogs);
-  std::unique_ptr<ui::TAboutBox1> help = std::make_unique<ui::TAboutBox1>(form.get());
-  std::unique_ptr<ui::TAboutBox2> about = std::make_unique<ui::TAboutBox2>(form.get());
+  std::unique_ptr<ui::program> windows = std::make_unique<ui::program>();
+  ui::TSDIAppForm* form = &windows->SDIAppForm;
+  ui::TAboutBox1* help = &windows->AboutBox1;
+  ui::TAboutBox2* about = &windows->AboutBox2;
 
-  program_windows() {
-    dialogs = {help.get(), about.get()};
-    form->show();
-  }
-  ~program_windows() {
-    about.reset();
-    help.reset();
-    form.reset();
-  }
+  program_windows() { form->show(); }
 };
 
 // Waits until `window` is the application's active window: the window

@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFont>
 #include <QIcon>
 #include <QLabel>
@@ -13,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "application_title.hpp"
 #include "version.hpp"
 
 // The pictures live in a static library, so its resources are registered by hand.
@@ -22,9 +23,8 @@ static void register_pictures() { Q_INIT_RESOURCE(kvalmark); }
 namespace kvalmark::ui {
 
 QString application_title(const QString& program_file) {
-  QString name = QFileInfo(program_file).fileName();
-  const auto dot = name.indexOf(QLatin1Char('.'));
-  if (dot >= 0) name.truncate(dot);
+  const std::u16string path = program_file.toStdU16String();
+  QString name = QString::fromStdU16String(std::u16string(application_title_part<char16_t>(path)));
   if (name.size() > 1) name = name.left(1) + name.mid(1).toLower();
   return name;
 }

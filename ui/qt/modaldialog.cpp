@@ -19,11 +19,11 @@ modal_dialog::modal_dialog(QWidget* main_window)
   setModal(true);
 }
 
-void modal_dialog::fix_client_size(int width, int height) {
+void modal_dialog::fix_client_size(QSize stored) {
   const double factor = layout_scale(this);
   scale_layout(this, factor);
-  setFixedSize(static_cast<int>(std::lround(width * factor)),
-               static_cast<int>(std::lround(height * factor)));
+  setFixedSize(static_cast<int>(std::lround(stored.width() * factor)),
+               static_cast<int>(std::lround(stored.height() * factor)));
 }
 
 void modal_dialog::centre_on_screen() {

@@ -20,7 +20,7 @@ class modal_dialog : public QDialog {
 
  protected:
   // Fixes the client size from the stored layout and scales it to the screen.
-  void fix_client_size(int width, int height);
+  void fix_client_size(QSize stored);
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void reject() override;

@@ -12,7 +12,7 @@ TAboutBox2::TAboutBox2(QWidget* main_window)
   Label1 = layout_->Label1;
   Label2 = layout_->Label2;
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-  fix_client_size(306, 215);
+  fix_client_size(property("clientSize").toSize());
 }
 
 TAboutBox2::~TAboutBox2() = default;

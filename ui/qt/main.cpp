@@ -5,10 +5,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "Kvalmark.hpp"
-#include "Unit1.hpp"
-#include "Unit2.hpp"
 #include "fileops.hpp"
+#include "program.hpp"
 #include "startup.hpp"
 #include "version.hpp"
 #include "windowlib.hpp"
@@ -31,15 +29,8 @@ int main(int argc, char** argv) {
   kvalmark::ui::initialise_application(*app);
   kvalmark::ignore_file_signals();
 
-  // The dialogs are the main window's children, so that a window manager
-  // keeps them above it; they are destroyed first, before it would.
-  kvalmark::ui::dialogs dialogs;
-  auto SDIAppForm = std::make_unique<kvalmark::ui::TSDIAppForm>(dialogs);
-  auto AboutBox1 = std::make_unique<kvalmark::ui::TAboutBox1>(SDIAppForm.get());
-  auto AboutBox2 = std::make_unique<kvalmark::ui::TAboutBox2>(SDIAppForm.get());
-  dialogs = {AboutBox1.get(), AboutBox2.get()};
-
-  SDIAppForm->show();
+  kvalmark::ui::program windows;
+  windows.SDIAppForm.show();
   app->exec();
   return 0;  // however the program ends
 }

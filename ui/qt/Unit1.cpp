@@ -14,7 +14,7 @@ TAboutBox1::TAboutBox1(QWidget* main_window)
   Label3 = layout_->Label3;
   Label4 = layout_->Label4;
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-  fix_client_size(459, 404);
+  fix_client_size(property("clientSize").toSize());
 }
 
 TAboutBox1::~TAboutBox1() = default;

@@ -36,8 +36,7 @@ QIcon exit_door_icon() {
 
 }  // namespace
 
-TSDIAppForm::TSDIAppForm(const dialogs& dialogs)
-    : layout_(std::make_unique<Ui::TSDIAppForm>()), dialogs_(dialogs) {
+TSDIAppForm::TSDIAppForm() : layout_(std::make_unique<Ui::TSDIAppForm>()) {
   layout_->setupUi(this);
   MainMenu = layout_->MainMenu;
   FileMenu = layout_->FileMenu;
@@ -63,16 +62,18 @@ TSDIAppForm::TSDIAppForm(const dialogs& dialogs)
   const double factor = layout_scale(this);
   scale_layout(this, factor);
 
-  // The window's own place and outer size stay as stored, in screen pixels;
-  // the client area below the menu bar is 475 by 334. Above 120 pixels per
-  // inch that would cut off the window's own controls, so there the client
-  // area grows to hold the scaled layout.
+  // The window's own place and client size below the menu bar stay as
+  // stored, in screen pixels. Above 120 pixels per inch that would cut off the
+  // window's own controls, so there the client area grows to hold the scaled
+  // layout.
+  const QPoint place = property("storedPosition").toPoint();
+  const QSize client_area = property("clientSize").toSize();
   const double ratio = device_pixel_ratio(this);
   auto on_screen = [ratio](int stored) { return static_cast<int>(std::lround(stored / ratio)); };
   auto laid_out = [factor](int stored) { return static_cast<int>(std::lround(stored * factor)); };
   auto client = [&](int stored) { return std::max(on_screen(stored), laid_out(stored)); };
-  move(on_screen(271), on_screen(258));
-  resize(client(475), client(334) + MainMenu->sizeHint().height());
+  move(on_screen(place.x()), on_screen(place.y()));
+  resize(client(client_area.width()), client(client_area.height()) + MainMenu->sizeHint().height());
   bind_events();
 }
 
@@ -100,12 +101,17 @@ void TSDIAppForm::Button1Click(QObject*) {
   run_handler(this, [this] { calculaterating([this] { close(); }); });
 }
 
+void TSDIAppForm::open_dialogs_with(TAboutBox1& help, TAboutBox2& about) {
+  AboutBox1_ = &help;
+  AboutBox2_ = &about;
+}
+
 void TSDIAppForm::Hjlp2Click(QObject*) {
-  if (dialogs_.AboutBox1 != nullptr) dialogs_.AboutBox1->exec();
+  if (AboutBox1_ != nullptr) AboutBox1_->exec();
 }
 
 void TSDIAppForm::Om1Click(QObject*) {
-  if (dialogs_.AboutBox2 != nullptr) dialogs_.AboutBox2->exec();
+  if (AboutBox2_ != nullptr) AboutBox2_->exec();
 }
 
 }  // namespace kvalmark::ui

@@ -20,20 +20,17 @@ namespace kvalmark::ui {
 class TAboutBox1;
 class TAboutBox2;
 
-// The dialogs the main window opens; created after it, at start-up.
-struct dialogs {
-  TAboutBox1* AboutBox1 = nullptr;
-  TAboutBox2* AboutBox2 = nullptr;
-};
-
 // The main window: logo, instructions, the "Calculate rating" button, a menu
 // and a tool bar with an exit button.
 class TSDIAppForm : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TSDIAppForm(const dialogs& dialogs);
+  TSDIAppForm();
   ~TSDIAppForm() override;
+
+  // The dialogs the Help menu opens, created after this window.
+  void open_dialogs_with(TAboutBox1& help, TAboutBox2& about);
 
   QMenuBar* MainMenu;
   QMenu* FileMenu;
@@ -62,7 +59,8 @@ class TSDIAppForm : public QMainWindow {
   void bind_events();
 
   std::unique_ptr<Ui::TSDIAppForm> layout_;
-  const dialogs& dialogs_;
+  TAboutBox1* AboutBox1_ = nullptr;
+  TAboutBox2* AboutBox2_ = nullptr;
   bool shown_before_ = false;
 };
 

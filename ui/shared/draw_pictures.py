@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the program's pictures as 16-colour PNG files beside this script.
 
-    python3 ui/draw_pictures.py
+    python3 ui/shared/draw_pictures.py
 
 Only the standard library is used, so the pictures can be drawn again on any
 machine and come out byte for byte the same.
