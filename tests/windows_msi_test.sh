@@ -5,12 +5,15 @@
 # later version over it; the uninstall, which leaves Documents as it was and
 # nothing of the package's behind.
 # Usage: windows_msi_test.sh MSI NUMERIC-VERSION CONTACT EXAMPLE EXPECTED-RESULT
+#        PROGRAM ICON   (PROGRAM the shortcut's, ICON 1 when the MSI has one)
 set -u
 msi="$1"
 numeric_version="$2"
 contact="$3"
 example="$4"
 expected="$5"
+program="$6"
+has_icon="$7"
 fail() { echo "FAIL: $*"; exit 1; }
 [ -f "$msi" ] || fail "no $msi"
 build=$(cd "$(dirname "$msi")" && pwd)
@@ -25,11 +28,11 @@ export WINEPREFIX="$test_dir/prefix" HOME="$test_dir/home" WINEDEBUG=-all
 # No menu entries in the home's menus, no Mono or Gecko installers.
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
-trap 'wineserver -k 2>/dev/null; rm -rf "$test_dir"' EXIT
+trap 'wineserver -k 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$test_dir"' EXIT
 wineboot -i >/dev/null 2>&1 || fail "wineboot"
 
 # ---- the tables ---------------------------------------------------------
-table() { msiinfo export "$1" "$2" | tail -n +4; }
+table() { msiinfo export "$1" "$2" | tr -d '\r' | tail -n +4; }
 property() { table "$1" Property | awk -F '\t' -v p="$2" '$1 == p { print $2 }'; }
 [ "$(property "$msi" ProductName)" = Kvalmark ] || fail "ProductName $(property "$msi" ProductName)"
 [ "$(property "$msi" Manufacturer)" = "The Kvalmark developers" ] || fail "Manufacturer"
@@ -37,8 +40,13 @@ property() { table "$1" Property | awk -F '\t' -v p="$2" '$1 == p { print $2 }';
   fail "ProductVersion $(property "$msi" ProductVersion), not $numeric_version"
 [ "$(property "$msi" UpgradeCode)" = "$upgrade_code" ] || fail "UpgradeCode $(property "$msi" UpgradeCode)"
 [ "$(property "$msi" ARPCONTACT)" = "$contact" ] || fail "ARPCONTACT $(property "$msi" ARPCONTACT)"
-[ "$(property "$msi" ARPPRODUCTICON)" = kvalmark.ico ] || fail "no icon in Apps & features"
-table "$msi" Icon | grep -q '^kvalmark.ico' || fail "no icon kvalmark.ico"
+icon=""
+if [ "$has_icon" = 1 ]; then
+  icon=kvalmark.ico
+  [ "$(property "$msi" ARPPRODUCTICON)" = kvalmark.ico ] || fail "no icon in Apps & features"
+  table "$msi" Icon | grep -q '^kvalmark.ico' || fail "no icon kvalmark.ico"
+fi
+programs_installed=$(printf '%s\n' kvalmark-cli.exe "$program" | LC_ALL=C sort -u | tr '\n' ' ')
 # Per user: no ALLUSERS, and the summary's word count says no elevation.
 [ -z "$(property "$msi" ALLUSERS)" ] || fail "ALLUSERS is set"
 words=$(msiinfo suminfo "$msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p')
@@ -46,12 +54,12 @@ words=$(msiinfo suminfo "$msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p')
 [ "$(table "$msi" Directory | awk -F '\t' '$1 == "INSTALLDIR" { print $2 "/" $3 }')" = \
   "UserProgramFiles/Kvalmark" ] || fail "INSTALLDIR is not in the user's programs folder"
 [ "$(table "$msi" File | cut -f 3 | LC_ALL=C sort | tr '\n' ' ')" = \
-  "Help.txt LICENSE.txt RATING.TXT kvalmark-cli.exe kvalmark.exe " ] ||
+  "Help.txt LICENSE.txt RATING.TXT $programs_installed" ] ||
   fail "files: $(table "$msi" File | cut -f 3 | tr '\n' ' ')"
 # Shortcut: name, folder, target, icon and working folder.
 shortcuts=$(table "$msi" Shortcut | awk -F '\t' '{ print $3 "|" $2 "|" $5 "|" $9 "|" $12 }' | LC_ALL=C sort)
 [ "$shortcuts" = "Kvalmark Help|ProgramMenuFolder|[INSTALLDIR]Help.txt||
-Kvalmark|ProgramMenuFolder|[INSTALLDIR]kvalmark.exe|kvalmark.ico|PersonalFolder" ] ||
+Kvalmark|ProgramMenuFolder|[INSTALLDIR]$program|$icon|PersonalFolder" ] ||
   fail "shortcuts: $shortcuts"
 table "$msi" InstallExecuteSequence | grep -q '^RemoveExistingProducts' || fail "no upgrade step"
 
@@ -70,10 +78,7 @@ tree >"$test_dir/before"
 wine msiexec /i "$msi" /qn || fail "msiexec /i exits $?"
 wineserver -w
 installed="$programs/Kvalmark"
-for f in kvalmark.exe kvalmark-cli.exe Help.txt LICENSE.txt Example/RATING.TXT; do
-  [ -f "$installed/$f" ] || fail "$f not installed"
-done
-for f in kvalmark.exe kvalmark-cli.exe Help.txt LICENSE.txt Example/RATING.TXT; do
+for f in $programs_installed Help.txt LICENSE.txt Example/RATING.TXT; do
   cmp -s "$installed/$f" "$build/windows-msi/$f" || fail "$f differs from the build's"
 done
 cmp -s "$installed/Example/RATING.TXT" "$example" || fail "the example differs"
@@ -89,21 +94,36 @@ help_link="$start_menu/Kvalmark Help.lnk"
 [ -f "$help_link" ] || fail "no Start-menu shortcut Kvalmark Help"
 strings -el "$link" | grep -qix "${documents_c//\\/\\\\}\\\\\?" ||
   fail "the shortcut's working folder is not Documents: $(strings -el "$link" | tr '\n' ' ')"
-strings -el "$link" | grep -qx "kvalmark.exe" || fail "the shortcut does not start kvalmark.exe"
+strings -el "$link" | grep -qx "$program" || fail "the shortcut does not start $program"
 strings -el "$help_link" | grep -qx "Help.txt" || fail "the help shortcut does not open Help.txt"
-entries() { grep -c '^"DisplayName"="Kvalmark"' "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" |
-  awk -F: '{ n += $2 } END { print n }'; }
+# Apps & features lists the uninstall keys of the machine and the user.
+uninstall_values() {  # value name: its value in each uninstall key of Kvalmark
+  awk -v name="\"$1\"=" '
+    function flush() { if (key ~ /CurrentVersion\\\\Uninstall\\\\/ && kvalmark) print value }
+    /^\[/ { flush(); key = $0; kvalmark = 0; value = ""; next }
+    $0 == "\"DisplayName\"=\"Kvalmark\"" { kvalmark = 1 }
+    index($0, name) == 1 { value = substr($0, length(name) + 1) }
+    END { flush() }' "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg"
+}
+entries() { uninstall_values DisplayName | wc -l; }
 [ "$(entries)" -eq 1 ] || fail "$(entries) entries in Apps & features"
-grep -q '^"Publisher"="The Kvalmark developers"' "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" ||
-  fail "no publisher in Apps & features"
+[ "$(uninstall_values Publisher)" = '"The Kvalmark developers"' ] || fail "publisher in Apps & features"
+[ "$(uninstall_values DisplayVersion)" = "\"$numeric_version\"" ] || fail "version in Apps & features"
+[ "$(uninstall_values Contact)" = "\"$contact\"" ] || fail "contact in Apps & features"
 
 # ---- started from the Start menu -----------------------------------------
-# kvalmark-cli.exe as the shortcut starts the window program: in the
-# shortcut's working folder, Documents.
+# The shortcut opened as Explorer opens it: the program runs in its working
+# folder, Documents, and reads the RATING.TXT there. Wine's start does not
+# wait for what a link starts.
 cp "$example" "$documents/RATING.TXT"
-wine start /b /wait /d "$documents_c" "$(c_path '%LOCALAPPDATA%')\\Programs\\Kvalmark\\kvalmark-cli.exe" \
-  >"$test_dir/out" 2>&1 || fail "the installed kvalmark-cli fails: $(cat "$test_dir/out")"
-cmp -s "$documents/RESULTAT.TXT" "$expected" || fail "the installed kvalmark-cli's result differs"
+wine start "$(c_path '%APPDATA%')\\Microsoft\\Windows\\Start Menu\\Programs\\Kvalmark.lnk" \
+  >"$test_dir/out" 2>&1 || fail "the shortcut does not start: $(cat "$test_dir/out")"
+for _ in $(seq 100); do
+  [ -s "$documents/RESULTAT.TXT" ] && break
+  sleep 0.2
+done
+wineserver -w
+cmp -s "$documents/RESULTAT.TXT" "$expected" || fail "started from the shortcut, no result in Documents"
 sum_documents() { (cd "$documents" && md5sum RATING.TXT RESULTAT.TXT); }
 sum_documents >"$test_dir/documents"
 
@@ -122,7 +142,7 @@ sed -e "s/Version=\"$numeric_version\"/Version=\"$later_version\"/" \
 wine msiexec /i "$later/later.msi" /qn || fail "msiexec /i of the later version exits $?"
 wineserver -w
 [ "$(entries)" -eq 1 ] || fail "$(entries) entries in Apps & features after the upgrade"
-grep -q "^\"DisplayVersion\"=\"$later_version\"" "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" ||
+[ "$(uninstall_values DisplayVersion)" = "\"$later_version\"" ] ||
   fail "Apps & features does not show $later_version"
 cmp -s "$installed/Help.txt" "$later/windows-msi/Help.txt" || fail "the upgrade left the old Help.txt"
 [ -f "$link" ] || fail "the upgrade lost the shortcut"
