@@ -1,4 +1,5 @@
-# cmake -DPROGRAMS=a.exe;b.exe -DSTRIP=... -DHELP=... -DLICENSE=... -DEXAMPLE=...
+# cmake -DPROGRAMS=a.exe;b.exe -DSTRIP=... -DHELP=... -DLICENSE=... -DFONT_NOTICE=...
+#       -DICON=... -DEXAMPLE=...
 #       -DSTAGE=... -DWIXL=... -DSOURCE=kvalmark.wxs -DMSI=... -P make-windows-msi.cmake
 # Lays the installed files out in STAGE as the MSI's source names them, then
 # builds it there; a warning of wixl's (an element it does not know) fails the build.
@@ -19,7 +20,9 @@ function(copy_as_windows_text from to)
 endfunction()
 copy_as_windows_text(${HELP} ${STAGE}/Help.txt)
 copy_as_windows_text(${LICENSE} ${STAGE}/LICENSE.txt)
+copy_as_windows_text(${FONT_NOTICE} ${STAGE}/FONT-LICENSE.txt)
 file(COPY ${EXAMPLE} DESTINATION ${STAGE}/Example)
+file(COPY ${ICON} DESTINATION ${STAGE})
 
 file(REMOVE ${MSI})
 # wixl takes no absolute paths: the source names the files from its folder.

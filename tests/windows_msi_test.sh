@@ -4,16 +4,16 @@
 # install; the program started by its Start-menu shortcut in Documents; a
 # later version over it; the uninstall, which leaves Documents as it was and
 # nothing of the package's behind.
-# Usage: windows_msi_test.sh MSI NUMERIC-VERSION CONTACT EXAMPLE EXPECTED-RESULT
-#        PROGRAM ICON   (PROGRAM the shortcut's, ICON 1 when the MSI has one)
+# Usage: windows_msi_test.sh MSI NUMERIC-VERSION VERSION-TEXT CONTACT EXAMPLE EXPECTED-RESULT
+# on an X desktop (tests/ui/desktop.sh), for the window program.
 set -u
 msi="$1"
 numeric_version="$2"
-contact="$3"
-example="$4"
-expected="$5"
-program="$6"
-has_icon="$7"
+title="$3"
+contact="$4"
+example="$5"
+expected="$6"
+[ -n "${DISPLAY:-}" ] || { echo "needs a desktop: run it in tests/ui/desktop.sh"; exit 1; }
 fail() { echo "FAIL: $*"; exit 1; }
 [ -f "$msi" ] || fail "no $msi"
 build=$(cd "$(dirname "$msi")" && pwd)
@@ -27,7 +27,6 @@ mkdir -p "$test_dir/home"
 export WINEPREFIX="$test_dir/prefix" HOME="$test_dir/home" WINEDEBUG=-all
 # No menu entries in the home's menus, no Mono or Gecko installers.
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
 trap 'wineserver -k 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$test_dir"' EXIT
 wineboot -i >/dev/null 2>&1 || fail "wineboot"
 
@@ -40,13 +39,8 @@ property() { table "$1" Property | awk -F '\t' -v p="$2" '$1 == p { print $2 }';
   fail "ProductVersion $(property "$msi" ProductVersion), not $numeric_version"
 [ "$(property "$msi" UpgradeCode)" = "$upgrade_code" ] || fail "UpgradeCode $(property "$msi" UpgradeCode)"
 [ "$(property "$msi" ARPCONTACT)" = "$contact" ] || fail "ARPCONTACT $(property "$msi" ARPCONTACT)"
-icon=""
-if [ "$has_icon" = 1 ]; then
-  icon=kvalmark.ico
-  [ "$(property "$msi" ARPPRODUCTICON)" = kvalmark.ico ] || fail "no icon in Apps & features"
-  table "$msi" Icon | grep -q '^kvalmark.ico' || fail "no icon kvalmark.ico"
-fi
-programs_installed=$(printf '%s\n' kvalmark-cli.exe "$program" | LC_ALL=C sort -u | tr '\n' ' ')
+[ "$(property "$msi" ARPPRODUCTICON)" = kvalmark.ico ] || fail "no icon in Apps & features"
+table "$msi" Icon | grep -q '^kvalmark.ico' || fail "no icon kvalmark.ico"
 # Per user: no ALLUSERS, and the summary's word count says no elevation.
 [ -z "$(property "$msi" ALLUSERS)" ] || fail "ALLUSERS is set"
 words=$(msiinfo suminfo "$msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p')
@@ -54,12 +48,12 @@ words=$(msiinfo suminfo "$msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p')
 [ "$(table "$msi" Directory | awk -F '\t' '$1 == "INSTALLDIR" { print $2 "/" $3 }')" = \
   "UserProgramFiles/Kvalmark" ] || fail "INSTALLDIR is not in the user's programs folder"
 [ "$(table "$msi" File | cut -f 3 | LC_ALL=C sort | tr '\n' ' ')" = \
-  "Help.txt LICENSE.txt RATING.TXT $programs_installed" ] ||
+  "FONT-LICENSE.txt Help.txt LICENSE.txt RATING.TXT kvalmark-cli.exe kvalmark.exe " ] ||
   fail "files: $(table "$msi" File | cut -f 3 | tr '\n' ' ')"
 # Shortcut: name, folder, target, icon and working folder.
 shortcuts=$(table "$msi" Shortcut | awk -F '\t' '{ print $3 "|" $2 "|" $5 "|" $9 "|" $12 }' | LC_ALL=C sort)
 [ "$shortcuts" = "Kvalmark Help|ProgramMenuFolder|[INSTALLDIR]Help.txt||
-Kvalmark|ProgramMenuFolder|[INSTALLDIR]$program|$icon|PersonalFolder" ] ||
+Kvalmark|ProgramMenuFolder|[INSTALLDIR]kvalmark.exe|kvalmark.ico|PersonalFolder" ] ||
   fail "shortcuts: $shortcuts"
 table "$msi" InstallExecuteSequence | grep -q '^RemoveExistingProducts' || fail "no upgrade step"
 
@@ -78,11 +72,11 @@ tree >"$test_dir/before"
 wine msiexec /i "$msi" /qn || fail "msiexec /i exits $?"
 wineserver -w
 installed="$programs/Kvalmark"
-for f in $programs_installed Help.txt LICENSE.txt Example/RATING.TXT; do
+for f in kvalmark.exe kvalmark-cli.exe Help.txt LICENSE.txt FONT-LICENSE.txt Example/RATING.TXT; do
   cmp -s "$installed/$f" "$build/windows-msi/$f" || fail "$f differs from the build's"
 done
 cmp -s "$installed/Example/RATING.TXT" "$example" || fail "the example differs"
-for f in Help.txt LICENSE.txt; do
+for f in Help.txt LICENSE.txt FONT-LICENSE.txt; do
   lone=$(od -An -v -tx1 "$installed/$f" | tr -s ' \n' '\n\n' | grep -v '^$' |
     awk 'prev != "0d" && $1 == "0a" { n++ } { prev = $1 } END { print n + 0 }')
   [ "$lone" -eq 0 ] || fail "$f has $lone lone LF line ends"
@@ -94,7 +88,7 @@ help_link="$start_menu/Kvalmark Help.lnk"
 [ -f "$help_link" ] || fail "no Start-menu shortcut Kvalmark Help"
 strings -el "$link" | grep -qix "${documents_c//\\/\\\\}\\\\\?" ||
   fail "the shortcut's working folder is not Documents: $(strings -el "$link" | tr '\n' ' ')"
-strings -el "$link" | grep -qx "$program" || fail "the shortcut does not start $program"
+strings -el "$link" | grep -qx kvalmark.exe || fail "the shortcut does not start kvalmark.exe"
 strings -el "$help_link" | grep -qx "Help.txt" || fail "the help shortcut does not open Help.txt"
 # Apps & features lists the uninstall keys of the machine and the user.
 uninstall_values() {  # value name: its value in each uninstall key of Kvalmark
@@ -112,16 +106,32 @@ entries() { uninstall_values DisplayName | wc -l; }
 [ "$(uninstall_values Contact)" = "\"$contact\"" ] || fail "contact in Apps & features"
 
 # ---- started from the Start menu -----------------------------------------
-# The shortcut opened as Explorer opens it: the program runs in its working
-# folder, Documents, and reads the RATING.TXT there. Wine's start does not
-# wait for what a link starts.
+# The shortcut opened as Explorer opens it: the window program runs in its
+# working folder, Documents; its button (Tab, Enter) reads the RATING.TXT
+# there, and a run that succeeds closes the window.
 cp "$example" "$documents/RATING.TXT"
 wine start "$(c_path '%APPDATA%')\\Microsoft\\Windows\\Start Menu\\Programs\\Kvalmark.lnk" \
   >"$test_dir/out" 2>&1 || fail "the shortcut does not start: $(cat "$test_dir/out")"
+window=""
 for _ in $(seq 100); do
-  [ -s "$documents/RESULTAT.TXT" ] && break
+  window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1)
+  [ -n "$window" ] && break
   sleep 0.2
 done
+[ -n "$window" ] || fail "the shortcut opens no window \"$title\""
+# Again if the keys got lost on a busy machine: Tab only cycles back to the
+# button.
+for _ in 1 2 3; do
+  [ -s "$documents/RESULTAT.TXT" ] && break
+  sleep 0.5
+  xdotool windowfocus --sync "$window" key Tab key Return 2>/dev/null
+  for _ in $(seq 25); do [ -s "$documents/RESULTAT.TXT" ] && break; sleep 0.2; done
+done
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 || break
+  sleep 0.2
+done
+xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 && fail "the window stays open"
 wineserver -w
 cmp -s "$documents/RESULTAT.TXT" "$expected" || fail "started from the shortcut, no result in Documents"
 sum_documents() { (cd "$documents" && md5sum RATING.TXT RESULTAT.TXT); }

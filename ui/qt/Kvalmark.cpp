@@ -19,8 +19,8 @@ namespace {
 
 // The exit-door bitmap holds the picture and its grey disabled twin side by
 // side; its bottom-left pixel's colour is transparent.
-QIcon exit_door_icon() {
-  const QImage both(QStringLiteral(":/ui/exit-door.png"));
+QIcon exit_door_icon(const QString& file) {
+  const QImage both(file);
   const QRgb transparent = both.pixel(0, both.height() - 1);
   auto picture = [&](int index) {
     const int side = both.height();
@@ -56,8 +56,8 @@ TSDIAppForm::TSDIAppForm() : layout_(std::make_unique<Ui::TSDIAppForm>()) {
   QPalette button_face = SpeedPanel->palette();  // not the window's red
   button_face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
   SpeedPanel->setPalette(button_face);
-  ExitBtn->setIcon(exit_door_icon());
-  set_hint(ExitBtn, QStringLiteral("Exit|"));
+  ExitBtn->setIcon(exit_door_icon(ExitBtn->property("picture").toString()));
+  set_hint(ExitBtn, ExitBtn->property("hint").toString());
   align_to_top(SpeedPanel);
   const double factor = layout_scale(this);
   scale_layout(this, factor);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "application_title.hpp"
+#include "layout_rules.hpp"
 #include "version.hpp"
 
 // The pictures live in a static library, so its resources are registered by hand.
@@ -57,9 +58,10 @@ void show_error_box(QWidget* parent, const QString& message) {
 }
 
 void set_hint(QWidget* widget, const QString& hint) {
-  const auto bar = hint.indexOf(QLatin1Char('|'));
-  widget->setToolTip(bar < 0 ? hint : hint.left(bar));
-  widget->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+  const std::u16string text = hint.toStdU16String();
+  const std::u16string_view tooltip = hint_tooltip<char16_t>(text);
+  widget->setToolTip(QString::fromStdU16String(std::u16string(tooltip)));
+  widget->setStatusTip(tooltip.size() < text.size() ? hint.mid(int(tooltip.size()) + 1) : hint);
 }
 
 namespace {
@@ -105,11 +107,6 @@ double device_pixel_ratio(const QWidget* window) {
 double layout_scale(const QWidget* window) {
   const QScreen* screen = screen_of(window);
   return screen == nullptr ? 1.0 : screen->logicalDotsPerInch() / layout_dpi;
-}
-
-int font_pixel_height(int stored_height, double factor) {
-  // The margin keeps a product such as 15 * 0.8 from falling just below 12.
-  return std::max(1, static_cast<int>(std::floor(stored_height * factor + 1e-6)));
 }
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "layout_rules.hpp"
+
 #include <exception>
 #include <utility>
 
@@ -14,8 +16,6 @@ class QWidget;
 
 namespace kvalmark::ui {
 
-// The resolution the stored layouts were drawn for.
-inline constexpr double layout_dpi = 120.0;
 
 // The program file's name without its folder and without everything from its
 // first full stop on, every character after the first in lower case.
@@ -57,11 +57,6 @@ double layout_scale(const QWidget* window);
 
 // Screen pixels per Qt pixel, for what must keep its size on the screen itself.
 double device_pixel_ratio(const QWidget* window);
-
-// A font's stored character height, in pixels at 120 pixels per inch, in
-// whole logical pixels at `factor`: rounded down, since Qt resolves fonts to
-// whole pixels and a font rounded up would need more room than its box has.
-int font_pixel_height(int stored_height, double factor);
 
 // Scales the positions and sizes of every control inside `window` by
 // `factor`, and gives the window and each control that stores a character

@@ -1,0 +1,16 @@
+#include "Unit1.hpp"
+
+#include "Unit1_layout.hpp"
+
+namespace kvalmark::ui {
+
+TAboutBox1::TAboutBox1(HWND main_window)
+    : modal_dialog(stored::Unit1_window, main_window),
+      Panel1(control("Panel1")),
+      OKButton(control("OKButton")),
+      Label1(control("Label1")),
+      label2(control("label2")),
+      Label3(control("Label3")),
+      Label4(control("Label4")) {}
+
+}  // namespace kvalmark::ui
