@@ -1,10 +1,11 @@
-# cmake -DPROGRAMS=a.exe;b.exe -DSTRIP=... -DHELP=... -DLICENSE=... -DFONT_NOTICE=...
+# cmake -DPROGRAMS=a.exe|b.exe -DSTRIP=... -DHELP=... -DLICENSE=... -DFONT_NOTICE=...
 #       -DICON=... -DEXAMPLE=...
 #       -DSTAGE=... -DWIXL=... -DSOURCE=kvalmark.wxs -DMSI=... -P make-windows-msi.cmake
 # Lays the installed files out in STAGE as the MSI's source names them, then
 # builds it there; a warning of wixl's (an element it does not know) fails the build.
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE}/Example)
+string(REPLACE "|" ";" PROGRAMS "${PROGRAMS}")
 foreach(program ${PROGRAMS})
   get_filename_component(name ${program} NAME)
   file(COPY ${program} DESTINATION ${STAGE})

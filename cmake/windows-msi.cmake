@@ -14,7 +14,8 @@ set(msi_publisher "The ${KVALMARK_NAME} developers")
 set(msi_contact ${KVALMARK_CONTACT})
 
 set(msi_programs kvalmark kvalmark-cli)
-set(msi_program_paths $<TARGET_FILE:kvalmark> $<TARGET_FILE:kvalmark-cli>)
+# One argument to the script, the paths apart by "|".
+set(msi_program_paths "$<TARGET_FILE:kvalmark>|$<TARGET_FILE:kvalmark-cli>")
 
 set(msi_source ${CMAKE_BINARY_DIR}/kvalmark.wxs)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/kvalmark.wxs.in ${msi_source} @ONLY)
@@ -30,5 +31,5 @@ add_custom_command(
   DEPENDS ${msi_programs} ${msi_source} ${KVALMARK_ICON_FILE} ${PROJECT_SOURCE_DIR}/doc/Help.txt
           ${PROJECT_SOURCE_DIR}/LICENSE ${KVALMARK_CARRIED_FONT_NOTICE} ${PROJECT_SOURCE_DIR}/examples/RATING.TXT
           ${CMAKE_CURRENT_LIST_DIR}/make-windows-msi.cmake
-  VERBATIM COMMAND_EXPAND_LISTS)
+  VERBATIM)
 add_custom_target(windows_msi ALL DEPENDS ${windows_msi})
