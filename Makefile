@@ -1,6 +1,6 @@
 # make run   install what is missing, build, start the window program on the example
 # make test  install what is missing, build, run every test (also under the sanitizers)
-# make windows       cross-build kvalmark-cli.exe, its tests and its zip for Windows
+# make windows       cross-build the programs, their tests, the zip and the MSI for Windows
 # make test-windows  run those tests under Wine
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
@@ -67,8 +67,8 @@ test-package: package
 	@if [ "$$(id -u)" -eq 0 ]; then bash tests/package_test.sh $(PACKAGE_BUILD); \
 	 else echo "test-package: install skipped, needs root"; fi
 
-# kvalmark-cli.exe, the calculation's tests and the zip for Windows users,
-# cross-built with MinGW-w64, and the window program on Win32.
+# kvalmark-cli.exe, the calculation's tests, the zip and the MSI for Windows
+# users, cross-built with MinGW-w64, and the window program on Win32.
 windows: deps
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVALMARK_UI=ON -DKVALMARK_BENCH=OFF \

@@ -124,13 +124,24 @@ void print_error(const kvalmark::ioerror& error, const kvalmark::run_summary& su
   }
 }
 
+// A command that converts the file with what the system has. Windows
+// PowerShell comes with every Windows 10 and 11, and its Get-Content and
+// Set-Content read and write the system's code page, which the file is in.
+std::string lf_conversion(const std::string& file) {
+#ifdef _WIN32
+  return "powershell -Command \"(Get-Content " + file + ") | Set-Content " + file + "\"";
+#else
+  return "unix2dos " + file + " (or: sed -i 's/$/\\r/' " + file + ")";
+#endif
+}
+
 // The likeliest first failure: a file saved by an editor that ends its lines
 // in LF only.
 void print_lf_hint(const std::string& file) {
   std::fprintf(stderr,
                "%s: %s: its lines end in LF only, which this format does not read as line "
-               "ends; convert it with: unix2dos %s (or: sed -i 's/$/\\r/' %s)\n",
-               program_name, file.c_str(), file.c_str(), file.c_str());
+               "ends; convert it with: %s\n",
+               program_name, file.c_str(), lf_conversion(file).c_str());
 }
 
 int run(bool quiet) {
@@ -247,6 +258,14 @@ int parse_and_run(int argc, char** argv) {
   std::string name = program_name;
   std::vector<char*> args{name.data()};
   if (argc > 1) args.insert(args.end(), argv + 1, argv + argc);
+#ifdef _WIN32
+  // "/?" is how a Windows console program is asked for its help; after "--"
+  // it is an operand like any other.
+  std::string help = "--help";
+  for (auto arg = args.begin() + 1; arg != args.end() && std::string_view(*arg) != "--"; ++arg) {
+    if (std::string_view(*arg) == "/?") *arg = help.data();
+  }
+#endif
   argc = static_cast<int>(args.size());
   args.push_back(nullptr);
 

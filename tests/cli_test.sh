@@ -39,6 +39,17 @@ same() {  # what, expected text, file
   fi
 }
 
+# On Windows every line the program writes ends in CR LF, redirected too:
+# checked here, then the CRs go, and the words are those of Linux.
+windows_lines() {  # what, file
+  on_unix && return
+  local bad
+  bad=$(od -An -v -tx1 "$2" | tr -s ' \n' '\n\n' | grep -v '^$' |
+    awk '(prev == "0d") != ($1 == "0a") { n++ } { prev = $1 } END { print n + (prev != "" && prev != "0a") }')
+  [ "$bad" -eq 0 ] || fail "$1: $bad line ends not CR LF: $(od -c "$2" | head -3)"
+  tr -d '\r' <"$2" >"$2.lf" && mv "$2.lf" "$2"
+}
+
 # Runs the program with the arguments and checks the exit status and both
 # streams: check NAME STATUS STDOUT STDERR [ARG...]
 check() {
@@ -47,6 +58,8 @@ check() {
   run "$@" >"$work/out" 2>"$work/err"
   local code=$?
   [ "$code" -eq "$status" ] || fail "$name: exit status $code, not $status"
+  windows_lines "$name: stdout" "$work/out"
+  windows_lines "$name: stderr" "$work/err"
   same "$name: stdout" "$out" "$work/out"
   same "$name: stderr" "$err" "$work/err"
 }
@@ -65,6 +78,10 @@ as_lines() {  # variable, format
 wrote7="Wrote 7 players to RESULTAT.TXT.$nl"
 lf_hint="kvalmark-cli: RATING.TXT: its lines end in LF only, which this format does not read as \
 line ends; convert it with: unix2dos RATING.TXT (or: sed -i 's/\$/\\r/' RATING.TXT)$nl"
+# Windows has neither; Windows PowerShell is on every Windows 10 and 11.
+on_unix || lf_hint="kvalmark-cli: RATING.TXT: its lines end in LF only, which this format does not \
+read as line ends; convert it with: powershell -Command \"(Get-Content RATING.TXT) | Set-Content \
+RATING.TXT\"$nl"
 
 # ---- the run: one case a line -------------------------------------------
 # name | rating file: its name and its bytes as a printf format ("-" none,
@@ -192,6 +209,7 @@ check "--version before --help" 0 "$version" "" --version --help
 run --help >"$work/help" 2>"$work/err"
 code=$?
 [ $code -eq 0 ] || fail "--help exits $code"
+windows_lines "--help" "$work/help"
 [ -s "$work/err" ] && fail "--help writes to stderr"
 [ "$(head -n 1 "$work/help")" = "Usage: kvalmark-cli [OPTION]..." ] || fail "--help's first line"
 grep -q "RATING.TXT" "$work/help" || fail "--help does not name RATING.TXT"
@@ -208,6 +226,14 @@ check "--help before --version" 0 "$help" "" --help --version
 check "--help behind -q" 0 "$help" "" -q --help
 check "--help behind an unknown option" 0 "$help" "" --frob --help
 check "--help behind an operand" 0 "$help" "" RATING.TXT --help
+# "/?" asks for help on Windows, and only there; after "--" it is an operand.
+if on_unix; then
+  check "/? on Linux" 2 "" "kvalmark-cli: extra operand '/?'${nl}Try 'kvalmark-cli --help' for more information.$nl" "/?"
+else
+  check "/?" 0 "$help" "" "/?"
+  check "/? behind -q and before --version" 0 "$help" "" -q "/?" --version
+  check "/? after --" 2 "" "kvalmark-cli: extra operand '/?'${nl}Try 'kvalmark-cli --help' for more information.$nl" -- "/?"
+fi
 
 if on_unix; then
 # ---- output that does not arrive -----------------------------------------

@@ -347,16 +347,17 @@ TEST_F(WindowsFileopsTest, TheTwinFailsWith32WhileAnotherProgramWritesTheResult)
     ASSERT_TRUE(other);
     const process_result held = run_cli();
     EXPECT_EQ(held.exit_code, 1u);
-    EXPECT_NE(held.output.find("I/O error 32 (the file is in use by another program).\n"),
+    EXPECT_NE(held.output.find("I/O error 32 (the file is in use by another program).
+"),
               std::string::npos)
         << held.output;
   }
   EXPECT_EQ(read_file("RESULTAT.TXT"), "old contents");
   const process_result free = run_cli();
   EXPECT_EQ(free.exit_code, 0u) << free.output;
-  // Its messages end in a bare LF, as on Linux: no text-mode CR.
-  EXPECT_EQ(free.output.find('\r'), std::string::npos);
-  EXPECT_TRUE(free.output.ends_with(".\n")) << free.output;
+  // Its messages end in CR LF, as Windows text does, redirected into a file too.
+  EXPECT_TRUE(free.output.ends_with(".\r\n")) << free.output;
+  EXPECT_EQ(free.output.find("\n"), free.output.size() - 1) << free.output;
   EXPECT_EQ(read_file("RESULTAT.TXT"), one_player_result);
 }
 

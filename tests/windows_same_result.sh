@@ -1,7 +1,7 @@
 #!/bin/bash
 # The Windows kvalmark-cli.exe, run by $runner, against the Linux build on the
 # same rating files: the same RESULTAT.TXT byte for byte, the same output,
-# messages and exit code.
+# messages (but for the CR of their line ends) and exit code.
 set -u
 linux_cli="$1"
 windows_cli="$2"
@@ -35,6 +35,10 @@ for input in - "$@" "$cases"/*; do
   n=$((n + 1))
   run_in "$work/linux$n" "$input" "$linux_cli"
   run_in "$work/windows$n" "$input" "$runner" "$windows_cli"
+  # Windows ends the messages' lines in CR LF, and the LF hint names a tool
+  # of its own (the CLI test checks both).
+  sed -i 's/\r$//; s/\(convert it with: \).*/\1.../' "$work/windows$n/stdout" "$work/windows$n/stderr"
+  sed -i 's/\(convert it with: \).*/\1.../' "$work/linux$n/stdout" "$work/linux$n/stderr"
   for f in status stdout stderr RESULTAT.TXT; do
     if [ -e "$work/linux$n/$f" ] || [ -e "$work/windows$n/$f" ]; then
       cmp -s "$work/linux$n/$f" "$work/windows$n/$f" ||

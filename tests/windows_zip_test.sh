@@ -30,6 +30,6 @@ dlls=$("$objdump" -p kvalmark-cli.exe | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' '
 
 # In the build's Wine prefix, not a new one beside the unpacked program.
 out=$(WINEPREFIX="$(cd "$(dirname "$zip")" && pwd)/wineprefix" "$runner" "$work/kvalmark-cli.exe") || fail "the unpacked program failed: $out"
-[ "$out" = "Wrote 7 players to RESULTAT.TXT." ] || fail "the unpacked program says '$out'"
+[ "$out" = $'Wrote 7 players to RESULTAT.TXT.\r' ] || fail "the unpacked program says '$out'"
 cmp -s RESULTAT.TXT "$expected" || fail "the unpacked program's result differs"
 echo "zip ok"

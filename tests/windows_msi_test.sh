@@ -1,0 +1,169 @@
+#!/bin/bash
+# The MSI as a Windows user meets it, under Wine in a prefix of its own in the
+# build tree, HOME there too (Wine links Documents to HOME): its tables; an
+# install; the program started by its Start-menu shortcut in Documents; a
+# later version over it; the uninstall, which leaves Documents as it was and
+# nothing of the package's behind.
+# Usage: windows_msi_test.sh MSI NUMERIC-VERSION VERSION-TEXT CONTACT EXAMPLE EXPECTED-RESULT
+# on an X desktop (tests/ui/desktop.sh), for the window program.
+set -u
+msi="$1"
+numeric_version="$2"
+title="$3"
+contact="$4"
+example="$5"
+expected="$6"
+[ -n "${DISPLAY:-}" ] || { echo "needs a desktop: run it in tests/ui/desktop.sh"; exit 1; }
+fail() { echo "FAIL: $*"; exit 1; }
+[ -f "$msi" ] || fail "no $msi"
+build=$(cd "$(dirname "$msi")" && pwd)
+source="$build/kvalmark.wxs"
+# Never changes: every later version finds the installed one by it.
+upgrade_code="{C5B3B37A-73B4-4817-88C5-79AB50233AD4}"
+
+test_dir="$build/msi-test"
+rm -rf "$test_dir"
+mkdir -p "$test_dir/home"
+export WINEPREFIX="$test_dir/prefix" HOME="$test_dir/home" WINEDEBUG=-all
+# No menu entries in the home's menus, no Mono or Gecko installers.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
+trap 'wineserver -k 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$test_dir"' EXIT
+wineboot -i >/dev/null 2>&1 || fail "wineboot"
+
+# ---- the tables ---------------------------------------------------------
+table() { msiinfo export "$1" "$2" | tr -d '\r' | tail -n +4; }
+property() { table "$1" Property | awk -F '\t' -v p="$2" '$1 == p { print $2 }'; }
+[ "$(property "$msi" ProductName)" = Kvalmark ] || fail "ProductName $(property "$msi" ProductName)"
+[ "$(property "$msi" Manufacturer)" = "The Kvalmark developers" ] || fail "Manufacturer"
+[ "$(property "$msi" ProductVersion)" = "$numeric_version" ] ||
+  fail "ProductVersion $(property "$msi" ProductVersion), not $numeric_version"
+[ "$(property "$msi" UpgradeCode)" = "$upgrade_code" ] || fail "UpgradeCode $(property "$msi" UpgradeCode)"
+[ "$(property "$msi" ARPCONTACT)" = "$contact" ] || fail "ARPCONTACT $(property "$msi" ARPCONTACT)"
+[ "$(property "$msi" ARPPRODUCTICON)" = kvalmark.ico ] || fail "no icon in Apps & features"
+table "$msi" Icon | grep -q '^kvalmark.ico' || fail "no icon kvalmark.ico"
+# Per user: no ALLUSERS, and the summary's word count says no elevation.
+[ -z "$(property "$msi" ALLUSERS)" ] || fail "ALLUSERS is set"
+words=$(msiinfo suminfo "$msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p')
+[ $((words & 8)) -eq 8 ] || fail "the package asks for elevation (word count $words)"
+[ "$(table "$msi" Directory | awk -F '\t' '$1 == "INSTALLDIR" { print $2 "/" $3 }')" = \
+  "UserProgramFiles/Kvalmark" ] || fail "INSTALLDIR is not in the user's programs folder"
+[ "$(table "$msi" File | cut -f 3 | LC_ALL=C sort | tr '\n' ' ')" = \
+  "FONT-LICENSE.txt Help.txt LICENSE.txt RATING.TXT kvalmark-cli.exe kvalmark.exe " ] ||
+  fail "files: $(table "$msi" File | cut -f 3 | tr '\n' ' ')"
+# Shortcut: name, folder, target, icon and working folder.
+shortcuts=$(table "$msi" Shortcut | awk -F '\t' '{ print $3 "|" $2 "|" $5 "|" $9 "|" $12 }' | LC_ALL=C sort)
+[ "$shortcuts" = "Kvalmark Help|ProgramMenuFolder|[INSTALLDIR]Help.txt||
+Kvalmark|ProgramMenuFolder|[INSTALLDIR]kvalmark.exe|kvalmark.ico|PersonalFolder" ] ||
+  fail "shortcuts: $shortcuts"
+table "$msi" InstallExecuteSequence | grep -q '^RemoveExistingProducts' || fail "no upgrade step"
+
+# ---- install ------------------------------------------------------------
+c_path() { wine cmd /c "echo $1" | tr -d '\r'; }
+unix_path() { winepath -u "$1" 2>/dev/null; }
+programs=$(unix_path "$(c_path '%LOCALAPPDATA%')\\Programs")
+documents_c=$(c_path '%USERPROFILE%')\\Documents
+documents=$(unix_path "$documents_c")
+start_menu=$(unix_path "$(c_path '%APPDATA%')\\Microsoft\\Windows\\Start Menu\\Programs")
+[ "$(cd "$documents" && pwd -P)" = "$(cd "$HOME" && pwd -P)" ] || fail "Documents is not HOME"
+# What the prefix holds before the package, Documents aside.
+tree() { (cd "$WINEPREFIX/drive_c" && find . -path ./users/*/Documents -prune -o -print | LC_ALL=C sort); }
+tree >"$test_dir/before"
+
+wine msiexec /i "$msi" /qn || fail "msiexec /i exits $?"
+wineserver -w
+installed="$programs/Kvalmark"
+for f in kvalmark.exe kvalmark-cli.exe Help.txt LICENSE.txt FONT-LICENSE.txt Example/RATING.TXT; do
+  cmp -s "$installed/$f" "$build/windows-msi/$f" || fail "$f differs from the build's"
+done
+cmp -s "$installed/Example/RATING.TXT" "$example" || fail "the example differs"
+for f in Help.txt LICENSE.txt FONT-LICENSE.txt; do
+  lone=$(od -An -v -tx1 "$installed/$f" | tr -s ' \n' '\n\n' | grep -v '^$' |
+    awk 'prev != "0d" && $1 == "0a" { n++ } { prev = $1 } END { print n + 0 }')
+  [ "$lone" -eq 0 ] || fail "$f has $lone lone LF line ends"
+done
+# The links as Windows stores them: their strings are UTF-16.
+link="$start_menu/Kvalmark.lnk"
+help_link="$start_menu/Kvalmark Help.lnk"
+[ -f "$link" ] || fail "no Start-menu shortcut Kvalmark"
+[ -f "$help_link" ] || fail "no Start-menu shortcut Kvalmark Help"
+strings -el "$link" | grep -qix "${documents_c//\\/\\\\}\\\\\?" ||
+  fail "the shortcut's working folder is not Documents: $(strings -el "$link" | tr '\n' ' ')"
+strings -el "$link" | grep -qx kvalmark.exe || fail "the shortcut does not start kvalmark.exe"
+strings -el "$help_link" | grep -qx "Help.txt" || fail "the help shortcut does not open Help.txt"
+# Apps & features lists the uninstall keys of the machine and the user.
+uninstall_values() {  # value name: its value in each uninstall key of Kvalmark
+  awk -v name="\"$1\"=" '
+    function flush() { if (key ~ /CurrentVersion\\\\Uninstall\\\\/ && kvalmark) print value }
+    /^\[/ { flush(); key = $0; kvalmark = 0; value = ""; next }
+    $0 == "\"DisplayName\"=\"Kvalmark\"" { kvalmark = 1 }
+    index($0, name) == 1 { value = substr($0, length(name) + 1) }
+    END { flush() }' "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg"
+}
+entries() { uninstall_values DisplayName | wc -l; }
+[ "$(entries)" -eq 1 ] || fail "$(entries) entries in Apps & features"
+[ "$(uninstall_values Publisher)" = '"The Kvalmark developers"' ] || fail "publisher in Apps & features"
+[ "$(uninstall_values DisplayVersion)" = "\"$numeric_version\"" ] || fail "version in Apps & features"
+[ "$(uninstall_values Contact)" = "\"$contact\"" ] || fail "contact in Apps & features"
+
+# ---- started from the Start menu -----------------------------------------
+# The shortcut opened as Explorer opens it: the window program runs in its
+# working folder, Documents; its button (Tab, Enter) reads the RATING.TXT
+# there, and a run that succeeds closes the window.
+cp "$example" "$documents/RATING.TXT"
+wine start "$(c_path '%APPDATA%')\\Microsoft\\Windows\\Start Menu\\Programs\\Kvalmark.lnk" \
+  >"$test_dir/out" 2>&1 || fail "the shortcut does not start: $(cat "$test_dir/out")"
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  sleep 0.2
+done
+[ -n "$window" ] || fail "the shortcut opens no window \"$title\""
+# Again if the keys got lost on a busy machine: Tab only cycles back to the
+# button.
+for _ in 1 2 3; do
+  [ -s "$documents/RESULTAT.TXT" ] && break
+  sleep 0.5
+  xdotool windowfocus --sync "$window" key Tab key Return 2>/dev/null
+  for _ in $(seq 25); do [ -s "$documents/RESULTAT.TXT" ] && break; sleep 0.2; done
+done
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 || break
+  sleep 0.2
+done
+xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 && fail "the window stays open"
+wineserver -w
+cmp -s "$documents/RESULTAT.TXT" "$expected" || fail "started from the shortcut, no result in Documents"
+sum_documents() { (cd "$documents" && md5sum RATING.TXT RESULTAT.TXT); }
+sum_documents >"$test_dir/documents"
+
+# ---- a later version over it ----------------------------------------------
+# The same source one letter on, with a new product code and a changed Help.txt.
+later="$test_dir/later"
+mkdir "$later"
+cp -r "$build/windows-msi" "$later/"
+echo "A later version." >>"$later/windows-msi/Help.txt"
+later_version=$(echo "$numeric_version" | awk -F. '{ print $1 "." $2 "." $3 + 1 "." $4 }')
+product_code=$(property "$msi" ProductCode)
+sed -e "s/Version=\"$numeric_version\"/Version=\"$later_version\"/" \
+    -e "s/${product_code//[\{\}]/}/00000000-0000-4000-8000-000000000001/" "$source" >"$later/kvalmark.wxs"
+(cd "$later" && wixl -a x64 -o later.msi kvalmark.wxs 2>&1) || fail "cannot build the later MSI"
+[ "$(property "$later/later.msi" ProductVersion)" = "$later_version" ] || fail "later version"
+wine msiexec /i "$later/later.msi" /qn || fail "msiexec /i of the later version exits $?"
+wineserver -w
+[ "$(entries)" -eq 1 ] || fail "$(entries) entries in Apps & features after the upgrade"
+[ "$(uninstall_values DisplayVersion)" = "\"$later_version\"" ] ||
+  fail "Apps & features does not show $later_version"
+cmp -s "$installed/Help.txt" "$later/windows-msi/Help.txt" || fail "the upgrade left the old Help.txt"
+[ -f "$link" ] || fail "the upgrade lost the shortcut"
+
+# ---- uninstall --------------------------------------------------------------
+wine msiexec /x "$later/later.msi" /qn || fail "msiexec /x exits $?"
+wineserver -w
+tree >"$test_dir/after"
+diff "$test_dir/before" "$test_dir/after" >"$test_dir/diff" ||
+  fail "the uninstall left: $(grep '^[<>]' "$test_dir/diff" | head -5 | tr '\n' ' ')"
+grep -qi kvalmark "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" &&
+  fail "the registry still names Kvalmark: $(grep -i kvalmark "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" | head -3)"
+sum_documents | cmp -s - "$test_dir/documents" || fail "the uninstall changed RATING.TXT or RESULTAT.TXT"
+echo "msi ok"
