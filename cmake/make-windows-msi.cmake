@@ -5,20 +5,9 @@
 # builds it there; a warning of wixl's (an element it does not know) fails the build.
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE}/Example)
+include(${CMAKE_CURRENT_LIST_DIR}/windows-text.cmake)
 string(REPLACE "|" ";" PROGRAMS "${PROGRAMS}")
-foreach(program ${PROGRAMS})
-  get_filename_component(name ${program} NAME)
-  file(COPY ${program} DESTINATION ${STAGE})
-  execute_process(COMMAND ${STRIP} ${STAGE}/${name} COMMAND_ERROR_IS_FATAL ANY)
-endforeach()
-
-# Notepad on older Windows shows a lone LF as nothing.
-function(copy_as_windows_text from to)
-  file(READ ${from} text)
-  string(REPLACE "\r\n" "\n" text "${text}")
-  string(REPLACE "\n" "\r\n" text "${text}")
-  file(WRITE ${to} "${text}")
-endfunction()
+copy_stripped("${PROGRAMS}" ${STAGE} ${STRIP})
 copy_as_windows_text(${HELP} ${STAGE}/Help.txt)
 copy_as_windows_text(${LICENSE} ${STAGE}/LICENSE.txt)
 copy_as_windows_text(${FONT_NOTICE} ${STAGE}/FONT-LICENSE.txt)

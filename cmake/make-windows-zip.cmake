@@ -1,28 +1,22 @@
-# cmake -DZIP=... -DPROGRAM=... -DSTRIP=... -DREADME=... -DEXAMPLE=... -DSTAGE=...
-#       -P make-windows-zip.cmake
-# Notepad on older Windows shows a lone LF as nothing, so the README goes in
-# with CR LF; the program goes in without its debugging symbols, the example
-# as it is.
+# cmake -DZIP=... -DPROGRAMS=a.exe|b.exe -DSTRIP=... -DREADME=... -DHELP=... -DLICENSE=...
+#       -DFONT_NOTICE=... -DEXAMPLE=... -DSTAGE=... -P make-windows-zip.cmake
+# The programs go in without their debugging symbols, the texts with CR LF
+# line ends, the example as it is.
+include(${CMAKE_CURRENT_LIST_DIR}/windows-text.cmake)
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE})
-file(COPY ${PROGRAM} ${EXAMPLE} DESTINATION ${STAGE})
-get_filename_component(program_name ${PROGRAM} NAME)
-if(STRIP)
-  execute_process(COMMAND ${STRIP} ${STAGE}/${program_name} RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "cannot strip ${program_name}")
-  endif()
-endif()
-file(READ ${README} text)
-string(REPLACE "\r\n" "\n" text "${text}")
-string(REPLACE "\n" "\r\n" text "${text}")
-file(WRITE ${STAGE}/README.txt "${text}")
+string(REPLACE "|" ";" PROGRAMS "${PROGRAMS}")
+copy_stripped("${PROGRAMS}" ${STAGE} ${STRIP})
+copy_as_windows_text(${README} ${STAGE}/README.txt)
+copy_as_windows_text(${HELP} ${STAGE}/Help.txt)
+copy_as_windows_text(${LICENSE} ${STAGE}/LICENSE.txt)
+copy_as_windows_text(${FONT_NOTICE} ${STAGE}/FONT-LICENSE.txt)
+file(COPY ${EXAMPLE} DESTINATION ${STAGE})
 
-get_filename_component(example_name ${EXAMPLE} NAME)
+file(GLOB contents RELATIVE ${STAGE} ${STAGE}/*)
 file(REMOVE ${ZIP})
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip
-          ${program_name} README.txt ${example_name}
+  COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip ${contents}
   WORKING_DIRECTORY ${STAGE} RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "cannot make ${ZIP}")

@@ -10,7 +10,7 @@ set(msi_stage ${CMAKE_BINARY_DIR}/windows-msi)
 # One product code a version, the same whenever that version is built.
 string(UUID msi_product_code NAMESPACE 4258EFA0-1BBD-4A36-AD83-63A01E99ABA3
        NAME ${KVALMARK_VERSION} TYPE SHA1 UPPER)
-set(msi_publisher "The ${KVALMARK_NAME} developers")
+set(msi_publisher ${KVALMARK_PUBLISHER})
 set(msi_contact ${KVALMARK_CONTACT})
 
 set(msi_programs kvalmark kvalmark-cli)
@@ -30,6 +30,6 @@ add_custom_command(
           -P ${CMAKE_CURRENT_LIST_DIR}/make-windows-msi.cmake
   DEPENDS ${msi_programs} ${msi_source} ${KVALMARK_ICON_FILE} ${PROJECT_SOURCE_DIR}/doc/Help.txt
           ${PROJECT_SOURCE_DIR}/LICENSE ${KVALMARK_CARRIED_FONT_NOTICE} ${PROJECT_SOURCE_DIR}/examples/RATING.TXT
-          ${CMAKE_CURRENT_LIST_DIR}/make-windows-msi.cmake
+          ${CMAKE_CURRENT_LIST_DIR}/make-windows-msi.cmake ${CMAKE_CURRENT_LIST_DIR}/windows-text.cmake
   VERBATIM)
 add_custom_target(windows_msi ALL DEPENDS ${windows_msi})

@@ -347,8 +347,7 @@ TEST_F(WindowsFileopsTest, TheTwinFailsWith32WhileAnotherProgramWritesTheResult)
     ASSERT_TRUE(other);
     const process_result held = run_cli();
     EXPECT_EQ(held.exit_code, 1u);
-    EXPECT_NE(held.output.find("I/O error 32 (the file is in use by another program).
-"),
+    EXPECT_NE(held.output.find("I/O error 32 (the file is in use by another program).\r\n"),
               std::string::npos)
         << held.output;
   }
