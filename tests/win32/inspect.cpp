@@ -10,11 +10,16 @@
 //   inspect fonts DPI FILE   the fonts kvalmark chose, as its report FILE
 //                            (KVALMARK_WINDOW_REPORT) gives them, against the
 //                            stored heights, and every text inside its box
+//   inspect menu EXE         the main window's menu and short cuts, as the
+//                            program file holds them
+//   inspect tooltip          the text of the tooltip on show
 //   inspect resolution DPI   tells the main window it is now on a monitor of
 //                            DPI, as Windows does when it moves there
 //
 // Exit status 0 when everything holds, 1 with a line for each difference.
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -282,8 +287,8 @@ int check_fonts(int dpi, const char* report) {
     const int frame = c->type == stored::kind::push_button ? 2 * 3 : 0;
     if (l.text_width + frame > l.box_width || l.text_height > l.box_height) {
       differ(what + ": text " + std::to_string(l.text_width) + " x " +
-             std::to_string(l.text_height) + " in a box of " + std::to_string(l.box_width) +
-             " x " + std::to_string(l.box_height));
+             std::to_string(l.text_height) + " in a box of " + std::to_string(l.box_width) + " x " +
+             std::to_string(l.box_height));
     }
     std::printf("%s: %d px, text %d x %d in %d x %d\n", what.c_str(), l.height, l.text_width,
                 l.text_height, l.box_width, l.box_height);
@@ -377,6 +382,75 @@ int change_resolution(int dpi) {
   return 0;
 }
 
+void print_menu(HMENU menu, int depth) {
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    wchar_t text[256] = L"";
+    GetMenuStringW(menu, UINT(i), text, 256, MF_BYPOSITION);
+    std::string shown = narrow(text);
+    if (const auto tab = shown.find('\t'); tab != std::string::npos) shown.replace(tab, 1, " | ");
+    std::printf("%*s%s\n", depth * 2, "", shown.c_str());
+    if (HMENU items = GetSubMenu(menu, i)) print_menu(items, depth + 1);
+  }
+}
+
+// Read from the program file: another process's menu cannot be counted.
+int print_menu_of(const char* program) {
+  HMODULE file = LoadLibraryExA(program, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (file == nullptr) return 1;
+  HMENU menu = LoadMenuW(file, MAKEINTRESOURCEW(MENU_Kvalmark));
+  HACCEL keys = LoadAcceleratorsW(file, MAKEINTRESOURCEW(KEYS_Kvalmark));
+  if (menu == nullptr || keys == nullptr) return 1;
+  print_menu(menu, 0);
+  ACCEL table[16];
+  const int count = CopyAcceleratorTableW(keys, table, 16);
+  for (int i = 0; i < count; ++i) {
+    std::printf("key %s%c gives %s\n", (table[i].fVirt & FALT) != 0 ? "Alt+" : "",
+                char(table[i].key), table[i].cmd == ID_Kvalmark_ExitItem ? "ExitItem" : "another");
+  }
+  return 0;
+}
+
+// The tooltip's text lives in the program's memory: asked for through a
+// buffer made there.
+int print_tooltip() {
+  HWND tip = nullptr;
+  EnumWindows(
+      [](HWND window, LPARAM found) -> BOOL {
+        if (IsWindowVisible(window) && class_of(window) == TOOLTIPS_CLASSW) {
+          *reinterpret_cast<HWND*>(found) = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&tip));
+  if (tip == nullptr) return 1;
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(tip, &process_id);
+  HANDLE process =
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
+  struct exchange {
+    TOOLINFOW tool;
+    wchar_t text[80];
+  };
+  auto* there = static_cast<exchange*>(
+      VirtualAllocEx(process, nullptr, sizeof(exchange), MEM_COMMIT, PAGE_READWRITE));
+  exchange here{};
+  here.tool.cbSize = sizeof here.tool;
+  here.tool.lpszText = there->text;
+  WriteProcessMemory(process, there, &here, sizeof here, nullptr);
+  SendMessageW(tip, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&there->tool));
+  ReadProcessMemory(process, there, &here, sizeof here, nullptr);
+  here.tool.lpszText = there->text;
+  WriteProcessMemory(process, &there->tool, &here.tool, sizeof here.tool, nullptr);
+  SendMessageW(tip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&there->tool));
+  ReadProcessMemory(process, there, &here, sizeof here, nullptr);
+  VirtualFreeEx(process, there, 0, MEM_RELEASE);
+  CloseHandle(process);
+  here.text[79] = L'\0';
+  std::printf("%s\n", narrow(here.text).c_str());
+  return 0;
+}
+
 std::wstring widened(const char* text) {
   std::wstring wide;
   for (const char* c = text; *c != '\0'; ++c) wide += wchar_t(static_cast<unsigned char>(*c));
@@ -390,16 +464,21 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "layout") == 0) {
     return check_layouts(std::atoi(argv[2]), false);
   }
-  if (argc == 3 && std::strcmp(argv[1], "main") == 0) return check_layouts(std::atoi(argv[2]), true);
+  if (argc == 3 && std::strcmp(argv[1], "main") == 0)
+    return check_layouts(std::atoi(argv[2]), true);
   if (argc == 4 && std::strcmp(argv[1], "fonts") == 0) {
     return check_fonts(std::atoi(argv[2]), argv[3]);
   }
   if (argc == 3 && std::strcmp(argv[1], "place") == 0) return print_place(widened(argv[2]).c_str());
   if (argc == 3 && std::strcmp(argv[1], "box") == 0) return print_box(widened(argv[2]).c_str());
   if (argc == 3 && std::strcmp(argv[1], "control") == 0) return print_control(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "menu") == 0) return print_menu_of(argv[2]);
+  if (argc == 2 && std::strcmp(argv[1], "tooltip") == 0) return print_tooltip();
   if (argc == 3 && std::strcmp(argv[1], "resolution") == 0) {
     return change_resolution(std::atoi(argv[2]));
   }
-  std::fputs("usage: inspect layout|main|fonts|place|box|control|resolution ARGUMENT...\n", stderr);
+  std::fputs(
+      "usage: inspect layout|main|fonts|place|box|control|menu|tooltip|resolution ARGUMENT...\n",
+      stderr);
   return 2;
 }

@@ -109,6 +109,10 @@ mkdir "$work/empty"
 start "$work/empty"
 inspect layout "$dpi" || fail "windows differ from their layouts"
 shot main
+# The menu as the program file holds it: mnemonics, and Alt+X at Exit's right.
+menu=$(inspect menu "$(winepath -w "$exe" 2>/dev/null)")
+expected_menu=$'&File\n  E&xit | Alt+X\n&Help\n  &Help\n  &About...\nkey Alt+X gives ExitItem'
+[ "$menu" = "$expected_menu" ] || fail "the menu is: $menu"
 
 # --- Enter does nothing at first; a failing run shows its box and goes on ---
 keys "$caption" Return
@@ -196,6 +200,7 @@ read -r left top width height <<<"$(inspect control ExitBtn)"
 xdotool mousemove $((left + width / 2)) $((top + height / 2))
 sleep 1.5  # the tooltip's time
 shot tooltip
+[ "$(inspect tooltip)" = Exit ] || fail "the exit button's tooltip is '$(inspect tooltip)'"
 xdotool click 1
 ended_with 0 "the exit button"
 start "$work/exits"

@@ -85,10 +85,9 @@ SIZE bitmap_size(HBITMAP bitmap) {
 HBRUSH button_face() { return GetSysColorBrush(COLOR_BTNFACE); }
 
 gdi_object<HFONT> font_of_height(const wchar_t* face, int em, bool bold) {
-  return gdi_object<HFONT>(CreateFontW(-em, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                                       FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                       DEFAULT_PITCH | FF_DONTCARE, face));
+  return gdi_object<HFONT>(CreateFontW(
+      -em, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face));
 }
 
 int character_height(HWND window, HFONT font) {
