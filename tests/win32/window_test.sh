@@ -2,9 +2,9 @@
 # kvalmark.exe under Wine on the X desktop that tests/ui/desktop.sh started,
 # with Windows set to DPI: the windows where their layouts put them, the
 # fonts the program chose, and every way of working them.
-#   window_test.sh DPI KVALMARK.EXE INSPECT.EXE NATIVE_CLI SOURCE_DIR PREFIX_DIR
+#   window_test.sh DPI KVALMARK.EXE READ_WINDOWS.EXE NATIVE_CLI SOURCE_DIR PREFIX_DIR
 set -u
-dpi=$1 exe=$2 inspect=$3 native_cli=$4 source=$5 root=$6
+dpi=$1 exe=$2 reader=$3 native_cli=$4 source=$5 root=$6
 caption=$(sed -n 's/^inline constexpr const char\* program_version_text = "\(.*\)";/\1/p' \
   "$(dirname "$native_cli")/rating/include/version.hpp")
 [ -n "$caption" ] || { echo "FAIL: no version text"; exit 1; }
@@ -45,7 +45,7 @@ report="$work/report.txt"
 export KVALMARK_WINDOW_REPORT="$(winepath -w "$report" 2>/dev/null)"
 program=""
 
-inspect() { wine "$inspect" "$@" 2>/dev/null | tr -d '\r'; }
+read_windows() { wine "$reader" "$@" 2>/dev/null | tr -d '\r'; }
 # Waits until the visible window CAPTION is there (or, with "gone", is not).
 wait_for() {  # caption [gone]
   for _ in $(seq 100); do
@@ -98,7 +98,7 @@ shot() {  # name
   import -window root "$KVALMARK_SHOT_DIR/windows-$1-$dpi.png" 2>/dev/null
 }
 centred() {  # caption: where it is against the centre of the 1280 x 1024 screen
-  read -r left top width height <<<"$(inspect place "$1")"
+  read -r left top width height <<<"$(read_windows place "$1")"
   local want_left=$(( (1280 - width) / 2 )) want_top=$(( (1024 - height) / 2 ))
   [ "$left $top" = "$want_left $want_top" ] ||
     fail "$1 at ($left, $top), centred would be ($want_left, $want_top) for $width x $height"
@@ -107,10 +107,10 @@ centred() {  # caption: where it is against the centre of the 1280 x 1024 screen
 # --- The windows as stored, and their fonts -------------------------------
 mkdir "$work/empty"
 start "$work/empty"
-inspect layout "$dpi" || fail "windows differ from their layouts"
+read_windows layout "$dpi" || fail "windows differ from their layouts"
 shot main
 # The menu as the program file holds it: mnemonics, and Alt+X at Exit's right.
-menu=$(inspect menu "$(winepath -w "$exe" 2>/dev/null)")
+menu=$(read_windows menu "$(winepath -w "$exe" 2>/dev/null)")
 expected_menu=$'&File\n  E&xit | Alt+X\n&Help\n  &Help\n  &About...\nkey Alt+X gives ExitItem'
 [ "$menu" = "$expected_menu" ] || fail "the menu is: $menu"
 
@@ -121,7 +121,7 @@ still_running "Enter at start"
 for attempt in 1 2; do
   keys "$caption" Tab Return
   wait_for Kvalmark || { fail "no error box, attempt $attempt"; break; }
-  box=$(inspect box Kvalmark)
+  box=$(read_windows box Kvalmark)
   for line in "icon" "Static File not found." "Button OK" "owner $caption"; do
     grep -qxF "$line" <<<"$box" || fail "error box lacks '$line': $box"
   done
@@ -154,22 +154,22 @@ still_running "after the dialogs"
 keys "$caption" alt+h h
 wait_for Help && xdotool windowmove "$(xdotool search --onlyvisible --name '^Help$' | head -1)" 40 50
 sleep 0.5
-read -r moved_left moved_top _ <<<"$(inspect place Help)"
+read -r moved_left moved_top _ <<<"$(read_windows place Help)"
 keys Help Return
 keys "$caption" alt+h h
 wait_for Help
-read -r again_left again_top _ <<<"$(inspect place Help)"
+read -r again_left again_top _ <<<"$(read_windows place Help)"
 [ "$again_left $again_top" = "$moved_left $moved_top" ] ||
   fail "Help reopened at ($again_left, $again_top), left at ($moved_left, $moved_top)"
 keys Help Return
-inspect fonts "$dpi" "$report" || fail "fonts differ from their layouts"
+read_windows fonts "$dpi" "$report" || fail "fonts differ from their layouts"
 
 # --- A monitor of another resolution ----------------------------------------
 other=$([ "$dpi" -eq 144 ] && echo 96 || echo 144)
-inspect resolution "$other"
+read_windows resolution "$other"
 sleep 0.5
-inspect main "$other" || fail "the main window did not scale to $other dpi"
-inspect fonts "$other" "$report" >/dev/null || fail "fonts did not follow to $other dpi"
+read_windows main "$other" || fail "the main window did not scale to $other dpi"
+read_windows fonts "$other" "$report" >/dev/null || fail "fonts did not follow to $other dpi"
 
 # --- The button runs the calculation: the Linux build's result, exit 0 ------
 cp "$source/examples/RATING.TXT" "$work/empty/"
@@ -196,11 +196,11 @@ start "$work/exits"; keys "$caption" alt+x; ended_with 0 "Alt+X"
 start "$work/exits"; keys "$caption" alt+f x; ended_with 0 "File, Exit"
 start "$work/exits"; keys "$caption" alt+F4; ended_with 0 "Alt+F4"
 start "$work/exits"
-read -r left top width height <<<"$(inspect control ExitBtn)"
+read -r left top width height <<<"$(read_windows control ExitBtn)"
 xdotool mousemove $((left + width / 2)) $((top + height / 2))
 sleep 1.5  # the tooltip's time
 shot tooltip
-[ "$(inspect tooltip)" = Exit ] || fail "the exit button's tooltip is '$(inspect tooltip)'"
+[ "$(read_windows tooltip)" = Exit ] || fail "the exit button's tooltip is '$(read_windows tooltip)'"
 xdotool click 1
 ended_with 0 "the exit button"
 start "$work/exits"

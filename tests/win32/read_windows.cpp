@@ -1,20 +1,21 @@
 // Reads kvalmark.exe's windows from another process, as a person's tools see
 // them, and holds them against the stored layouts.
 //
-//   inspect layout DPI       every window and control where the layouts put
-//                            them at DPI, with their classes, texts and styles
-//   inspect place TITLE      the outer rectangle of the visible window TITLE
-//   inspect box TITLE        the message box TITLE's texts, one a line
-//   inspect control NAME     the screen rectangle of the main window's NAME
-//   inspect main DPI         the main window's controls alone, after `resolution`
-//   inspect fonts DPI FILE   the fonts kvalmark chose, as its report FILE
-//                            (KVALMARK_WINDOW_REPORT) gives them, against the
-//                            stored heights, and every text inside its box
-//   inspect menu EXE         the main window's menu and short cuts, as the
-//                            program file holds them
-//   inspect tooltip          the text of the tooltip on show
-//   inspect resolution DPI   tells the main window it is now on a monitor of
-//                            DPI, as Windows does when it moves there
+//   read_windows layout DPI      every window and control where the layouts
+//                                put them at DPI, with classes, texts, styles
+//   read_windows main DPI        the main window's controls alone, after
+//                                `resolution`
+//   read_windows fonts DPI FILE  the fonts kvalmark chose, as its report FILE
+//                                (KVALMARK_WINDOW_REPORT) gives them, against
+//                                the stored heights, every text in its box
+//   read_windows place TITLE     the outer rectangle of the visible window TITLE
+//   read_windows box TITLE       the message box TITLE's texts, one a line
+//   read_windows control NAME    the screen rectangle of the main window's NAME
+//   read_windows menu EXE        the main window's menu and short cuts, as the
+//                                program file holds them
+//   read_windows tooltip         the text of the tooltip on show
+//   read_windows resolution DPI  tells the main window it is now on a monitor
+//                                of DPI, as Windows does when it moves there
 //
 // Exit status 0 when everything holds, 1 with a line for each difference.
 #include <windows.h>
@@ -478,7 +479,7 @@ int main(int argc, char** argv) {
     return change_resolution(std::atoi(argv[2]));
   }
   std::fputs(
-      "usage: inspect layout|main|fonts|place|box|control|menu|tooltip|resolution ARGUMENT...\n",
+      "usage: read_windows layout|main|fonts|place|box|control|menu|tooltip|resolution ARGUMENT...\n",
       stderr);
   return 2;
 }
