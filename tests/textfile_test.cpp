@@ -71,6 +71,11 @@ TEST_F(ReaderTest, NumberTokens) {
       {"\x01\x1F"
        "5",
        5, true},  // control characters are white space
+      // 32 characters, the last digit in place 32, read whole; a 33rd is cut
+      {"00000000000000000000000000001850", 1850, true},
+      {"000000000000000000000000000018507", 1850, true},
+      {"-0000000000000000000000000000185", -185, true},
+      {"$0000000000000000000000000000FFF", 4095, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("token '") + c.text + "'");
