@@ -266,12 +266,15 @@ TEST(FaultSeam, NoBlockIsWrittenBeforeThePlayerLinesAndTheRestInFewCalls) {
 // ---- gathered blocks against the writer that passes each as it fills -----
 
 // Lines of 68 bytes, with now and then one of 300 or 1000 that fills more
-// than one block, and one of 150000 (a huge name) that the gathered pieces
-// end inside; some 320 KiB in all.
+// than one block, one of 150000 (a huge name) that the gathered pieces end
+// inside, and one that ends where a block ends; some 320 KiB in all.
 std::vector<std::string> long_output_steps() {
   std::string output = "\r\n\r\n" + std::string(42, ' ') + "Rating\r\n\r\n";
   for (int i = 0; output.size() < 320 * 1024; ++i) {
-    const std::size_t length = i == 50 ? 150000 : i % 101 == 7 ? 1000 : i % 37 == 5 ? 300 : 68;
+    std::size_t length = i == 50 ? 150000 : i % 101 == 7 ? 1000 : i % 37 == 5 ? 300 : 68;
+    // One line ends exactly where a block ends, and a longer one follows.
+    if (i == 60) length = 2 * 128 - output.size() % 128;
+    if (i == 61) length = 300;
     output += std::string(length - 2, static_cast<char>('a' + i % 26)) + "\r\n";
   }
   return steps_of(output);
@@ -317,14 +320,15 @@ std::vector<disk_faults> faults_for(const std::vector<std::string>& steps) {
                                            long_step + 300,
                                            long_step + 600,
                                            long_step + 999};
-  // A block that ends exactly where a line ends: the failure is that
-  // line's, and the next line's blocks must not reach the disk.
-  const auto block_at_line_end = std::find_if(
-      ends.begin() + 5, ends.end(), [](std::int64_t end) { return end % 128 == 0; });
-  EXPECT_NE(block_at_line_end, ends.end());
-  if (block_at_line_end != ends.end()) {
-    bytes.push_back(*block_at_line_end - 1);
-    bytes.push_back(*block_at_line_end - 60);
+  // A block that ends exactly where a line ends, a line that fills a block
+  // after it: the failure is the first line's, and nothing of the second
+  // may reach the disk.
+  for (std::size_t i = 5; i + 1 < steps.size(); ++i) {
+    if (ends[i] % 128 == 0 && steps[i + 1].size() >= 128) {
+      bytes.push_back(ends[i] - 1);
+      bytes.push_back(ends[i] - 60);
+      break;
+    }
   }
   std::vector<disk_faults> all;
   for (const std::int64_t byte : bytes) {
@@ -363,6 +367,7 @@ TEST(GatheringWriter, LeavesTheFileAndCodeOfTheBlockByBlockWriterAfterAnyFault) 
     failures += reference.code != 0;
   }
   EXPECT_GT(failures, 20);  // the faults do hit
+  EXPECT_EQ(faults_for(steps).size(), 44u);  // the block at a line's end among them
   // And without faults, the whole output in a few large writes.
   testing::faulty_fileops ops;
   iostatus status;
