@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,21 @@ TEST(SortPlayers, OrdersAcrossEveryByteOfTheRating) {
     EXPECT_EQ(names(static_cast<std::int32_t>(c.ratings.size())), c.ranked);
     EXPECT_EQ(c.ranked, insertion_sorted(c.ratings));
   }
+}
+
+TEST(PlayerTable, EntriesNeverMoveAndNumbersOutsideTheTableAreRefused) {
+  store_ratings({1500});
+  const playertype* first = &storedplayer(1);
+  for (const std::int32_t outside : {0, -1, player_capacity + 1}) {
+    EXPECT_THROW(storedplayer(outside), std::out_of_range);
+    EXPECT_THROW(storeplayer(outside, {}), std::out_of_range);
+  }
+  EXPECT_THROW(sortplayers(1, player_capacity + 1), std::out_of_range);
+  EXPECT_THROW(sortplayers(0, 2), std::out_of_range);
+  storeplayer(player_capacity, {'-', "last", 7, -1.0, 1});
+  EXPECT_EQ(&storedplayer(1), first);
+  EXPECT_EQ(storedplayer(player_capacity).name, "last");
+  EXPECT_EQ(storedplayer(1).rating, 1500);
 }
 
 TEST(SortPlayers, EmptyAndSingleRangesMoveNothing) {
