@@ -22,7 +22,7 @@
 #include "faulty_fileops.hpp"
 #include "ioerror.hpp"
 #include "test_support.hpp"
-#include "textfile.hpp"
+#include "text_writer.hpp"
 
 namespace kvalmark {
 namespace {

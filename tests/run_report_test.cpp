@@ -10,7 +10,7 @@
 #include "ioerror.hpp"
 #include "playertable.hpp"
 #include "test_support.hpp"
-#include "textfile.hpp"
+#include "text_reader.hpp"
 
 namespace kvalmark {
 namespace {

@@ -21,7 +21,6 @@
 #include "calculation.hpp"
 #include "ioerror.hpp"
 #include "playertable.hpp"
-#include "rounding.hpp"
 
 namespace {
 
@@ -106,7 +105,7 @@ void check_line(std::string_view line, const kvalmark::playertype& player) {
   const auto length = static_cast<std::int64_t>(name.size());
   const std::string rating = std::to_string(player.rating);
   const std::string tail = std::string(" (") + player.sign +
-                           std::to_string(std::llabs(kvalmark::round_half_even(player.change))) +
+                           std::to_string(std::llabs(std::llrint(player.change))) +
                            " : " + std::to_string(player.games) + ")";
   const std::int64_t lead = length + std::max<std::int64_t>(0, 24 - length);
   const std::int64_t gap =
