@@ -14,7 +14,7 @@ namespace kvalmark {
 
 // A text file for writing in 128-byte blocks, which leaves the same file and
 // code after any failure as the writer passing each block the moment it
-// fills (tests/block_by_block_writer.hpp). The blocks are gathered and reach
+// fills (tests/support/block_by_block_writer.hpp). The blocks are gathered and reach
 // the system in large pieces; should it take less than a piece, the rest
 // goes block by block up to the end of the step the first failing block
 // filled in. Only writes lie between a failure and the check that raises it
