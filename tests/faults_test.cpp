@@ -223,15 +223,14 @@ const std::vector<fault_case> every_file_step = {
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryFileStep, FaultTest, ::testing::ValuesIn(every_file_step),
-    [](const ::testing::TestParamInfo<fault_case>& info) {
-      std::string name;
-      for (const char* p = info.param.step; *p; ++p) {
-        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-      }
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(EveryFileStep, FaultTest, ::testing::ValuesIn(every_file_step),
+                         [](const ::testing::TestParamInfo<fault_case>& info) {
+                           std::string name;
+                           for (const char* p = info.param.step; *p; ++p) {
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           }
+                           return name;
+                         });
 
 // A read that fails after an invalid number in the same step: the check
 // raises the later failure, the read's.
@@ -302,24 +301,24 @@ std::vector<disk_faults> faults_for(const std::vector<std::string>& steps) {
   }
   EXPECT_GT(long_step, 0);
   std::vector<std::int64_t> bytes = {0,
-                                           127,
-                                           128,
-                                           129,
-                                           4096,
-                                           30000,
-                                           65535,
-                                           65536,
-                                           65537,
-                                           65600,
-                                           131071,
-                                           131072,
-                                           200000,
-                                           size - 1,
-                                           size - size % 128 - 1,
-                                           long_step + 10,
-                                           long_step + 300,
-                                           long_step + 600,
-                                           long_step + 999};
+                                     127,
+                                     128,
+                                     129,
+                                     4096,
+                                     30000,
+                                     65535,
+                                     65536,
+                                     65537,
+                                     65600,
+                                     131071,
+                                     131072,
+                                     200000,
+                                     size - 1,
+                                     size - size % 128 - 1,
+                                     long_step + 10,
+                                     long_step + 300,
+                                     long_step + 600,
+                                     long_step + 999};
   // A block that ends exactly where a line ends, a line that fills a block
   // after it: the failure is the first line's, and nothing of the second
   // may reach the disk.
@@ -366,7 +365,7 @@ TEST(GatheringWriter, LeavesTheFileAndCodeOfTheBlockByBlockWriterAfterAnyFault) 
     EXPECT_GE(gathered.steps_passed, reference.steps_passed);
     failures += reference.code != 0;
   }
-  EXPECT_GT(failures, 20);  // the faults do hit
+  EXPECT_GT(failures, 20);                   // the faults do hit
   EXPECT_EQ(faults_for(steps).size(), 44u);  // the block at a line's end among them
   // And without faults, the whole output in a few large writes.
   testing::faulty_fileops ops;

@@ -105,8 +105,8 @@ void check_line(std::string_view line, const kvalmark::playertype& player) {
   const auto length = static_cast<std::int64_t>(name.size());
   const std::string rating = std::to_string(player.rating);
   const std::string tail = std::string(" (") + player.sign +
-                           std::to_string(std::llabs(std::llrint(player.change))) +
-                           " : " + std::to_string(player.games) + ")";
+                           std::to_string(std::llabs(std::llrint(player.change))) + " : " +
+                           std::to_string(player.games) + ")";
   const std::int64_t lead = length + std::max<std::int64_t>(0, 24 - length);
   const std::int64_t gap =
       std::max<std::int64_t>(0, 33 - length - static_cast<std::int64_t>(rating.size()));
