@@ -15,11 +15,17 @@ FUZZ_SECONDS ?= 60
 
 all: build
 
-deps:
+# The package check runs again only when its list changes.
+DEPS_STAMP = .deps-installed
+deps: $(DEPS_STAMP)
+$(DEPS_STAMP): scripts/install-deps.sh
 	@sh scripts/install-deps.sh
+	@touch $@
 
+# Warnings fail the builds that make test runs; there are none.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVALMARK_UI=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVALMARK_UI=ON -DKVALMARK_BENCH=ON \
+	  -DKVALMARK_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -35,7 +41,7 @@ test: build
 # The calculation and its tests once more under AddressSanitizer and UBSan.
 test-sanitizers: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKVALMARK_SANITIZE=ON \
-	  -DKVALMARK_UI=OFF -DKVALMARK_BENCH=OFF
+	  -DKVALMARK_UI=OFF -DKVALMARK_BENCH=OFF -DKVALMARK_WERROR=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -83,4 +89,4 @@ bench: build
 	$(BUILD)/kvalmark_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WIN_BUILD) $(DEPS_STAMP)

@@ -12,11 +12,11 @@
 
 #include "calculation.hpp"
 #include "ioerror.hpp"
-#include "scratch_directory.hpp"
+#include "test_support.hpp"
 
 namespace {
 
-using kvalmark::bench::scratch_directory;
+using scratch_directory = kvalmark::testing::working_directory;
 
 void write_rating_file(const std::function<void(std::ofstream&)>& fill) {
   std::ofstream out("RATING.TXT", std::ios::binary);

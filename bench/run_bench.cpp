@@ -10,13 +10,13 @@
 #include "calculation.hpp"
 #include "forwarding_fileops.hpp"
 #include "rating_file_generator.hpp"
-#include "scratch_directory.hpp"
+#include "test_support.hpp"
 
 namespace {
 
 using kvalmark::bench::order;
 using kvalmark::bench::rating_file;
-using kvalmark::bench::scratch_directory;
+using scratch_directory = kvalmark::testing::working_directory;
 
 // The real file calls, except that the result goes nowhere: the run's own
 // work without the cost of writing the result.

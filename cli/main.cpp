@@ -17,7 +17,9 @@
 
 namespace {
 
-constexpr const char* program_name = "kvalmark-cli";
+// The command's own name, which its messages begin with; the program it
+// belongs to is kvalmark::program_name.
+constexpr const char* command_name = "kvalmark-cli";
 
 constexpr int exit_failure = 1;
 constexpr int exit_usage = 2;
@@ -35,11 +37,11 @@ void print_help() {
       "Exit status: 0 on success, 1 when the run fails, 2 on a usage error.\n"
       "\n"
       "Report faults on the Kvalmark home page: <%s>\n",
-      program_name, kvalmark::home_page);
+      command_name, kvalmark::home_page);
 }
 
 void print_version() {
-  std::printf("%s (%s) %s\n%s\n%s\n", program_name, kvalmark::program_name,
+  std::printf("%s (%s) %s\n%s\n%s\n", command_name, kvalmark::program_name,
               kvalmark::program_version, kvalmark::copyright_line, kvalmark::license_line);
   std::fputs(
       "This is free software: you are free to change and redistribute it.\n"
@@ -48,7 +50,7 @@ void print_version() {
 }
 
 [[nodiscard]] int usage_error() {
-  std::fprintf(stderr, "Try '%s --help' for more information.\n", program_name);
+  std::fprintf(stderr, "Try '%s --help' for more information.\n", command_name);
   return exit_usage;
 }
 
@@ -118,9 +120,9 @@ void print_error(const kvalmark::ioerror& error, const kvalmark::run_summary& su
     std::fprintf(stderr, "%s:%lld: %s\n", error.file().c_str(),
                  static_cast<long long>(error.line()), text.c_str());
   } else if (!error.file().empty()) {
-    std::fprintf(stderr, "%s: %s: %s\n", program_name, error.file().c_str(), text.c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", command_name, error.file().c_str(), text.c_str());
   } else {
-    std::fprintf(stderr, "%s: %s\n", program_name, text.c_str());
+    std::fprintf(stderr, "%s: %s\n", command_name, text.c_str());
   }
 }
 
@@ -141,7 +143,7 @@ void print_lf_hint(const std::string& file) {
   std::fprintf(stderr,
                "%s: %s: its lines end in LF only, which this format does not read as line "
                "ends; convert it with: %s\n",
-               program_name, file.c_str(), lf_conversion(file).c_str());
+               command_name, file.c_str(), lf_conversion(file).c_str());
 }
 
 int run(bool quiet) {
@@ -155,7 +157,7 @@ int run(bool quiet) {
   } catch (const kvalmark::ioerror& error) {
     print_error(error, summary);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s: %s.\n", program_name, error.what());
+    std::fprintf(stderr, "%s: %s.\n", command_name, error.what());
   }
   if (summary.lf_line_ends_only) print_lf_hint(summary.rating_file);
   return exit_failure;
@@ -177,9 +179,9 @@ int close_standard_streams(int status) {
   if (!close_stream(stdout)) {
     const int error = errno;
     if (error != 0) {
-      std::fprintf(stderr, "%s: write error: %s\n", program_name, std::strerror(error));
+      std::fprintf(stderr, "%s: write error: %s\n", command_name, std::strerror(error));
     } else {
-      std::fprintf(stderr, "%s: write error\n", program_name);
+      std::fprintf(stderr, "%s: write error\n", command_name);
     }
     status = exit_failure;
   }
@@ -215,24 +217,24 @@ void print_option_error(int argc, char** args) {
       const auto equals = arg.find('=');
       const auto named = long_options_named(arg.substr(2, equals - 2));
       if (named.empty()) {
-        std::fprintf(stderr, "%s: unrecognized option '%s'\n", program_name, args[i]);
+        std::fprintf(stderr, "%s: unrecognized option '%s'\n", command_name, args[i]);
         return;
       }
       if (named.size() > 1) {
-        std::fprintf(stderr, "%s: option '%s' is ambiguous; possibilities:", program_name, args[i]);
+        std::fprintf(stderr, "%s: option '%s' is ambiguous; possibilities:", command_name, args[i]);
         for (const option* o : named) std::fprintf(stderr, " '--%s'", o->name);
         std::fputc('\n', stderr);
         return;
       }
       if (equals != std::string_view::npos) {
-        std::fprintf(stderr, "%s: option '--%s' doesn't allow an argument\n", program_name,
+        std::fprintf(stderr, "%s: option '--%s' doesn't allow an argument\n", command_name,
                      named.front()->name);
         return;
       }
     } else if (arg.size() > 1 && arg[0] == '-') {
       for (const char c : arg.substr(1)) {
         if (!std::strchr(short_options, c)) {
-          std::fprintf(stderr, "%s: invalid option -- '%c'\n", program_name, c);
+          std::fprintf(stderr, "%s: invalid option -- '%c'\n", command_name, c);
           return;
         }
       }
@@ -255,7 +257,7 @@ int answer_asked_for(int argc, char** args) {
 int parse_and_run(int argc, char** argv) {
   // getopt_long names the program by argv[0]; its messages name it as ours
   // do, whatever path it was started by.
-  std::string name = program_name;
+  std::string name = command_name;
   std::vector<char*> args{name.data()};
   if (argc > 1) args.insert(args.end(), argv + 1, argv + argc);
 #ifdef _WIN32
@@ -283,7 +285,7 @@ int parse_and_run(int argc, char** argv) {
     }
   }
   if (optind < argc) {
-    std::fprintf(stderr, "%s: extra operand '%s'\n", program_name, args[optind]);
+    std::fprintf(stderr, "%s: extra operand '%s'\n", command_name, args[optind]);
     return usage_error();
   }
   return run(quiet);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <new>
 #include <span>
@@ -11,8 +12,8 @@
 #include "playertable.hpp"
 #include "ratingchange.hpp"
 #include "resultfile.hpp"
-#include "rounding.hpp"
-#include "textfile.hpp"
+#include "text_reader.hpp"
+#include "text_writer.hpp"
 
 namespace kvalmark {
 namespace {
@@ -20,16 +21,15 @@ namespace {
 // One pass over the rating file; the reader and writer are open already.
 class rating_run {
  public:
-  rating_run(text_reader& input, text_writer& output, iostatus& status, const run_summary& names,
-             run_listener* listener)
-      : input_(input), output_(output), status_(status), names_(names), listener_(listener) {}
+  rating_run(text_reader& input, text_writer& output, run_listener* listener)
+      : input_(input), output_(output), listener_(listener) {}
 
   std::int32_t read_and_rank() {
     read_name();
     if (name_.starts_with("\xEF\xBB\xBF")) warn(run_warning::kind::byte_order_mark, 1);
     read_rating();
     ended_ = false;
-    on_result_file([&] { writeheader(output_); });
+    writeheader(output_);
     players_ = 0;
     while (!ended_ && players_ < player_capacity) read_player();
     // Only the capacity stops the loop without the end flag.
@@ -39,37 +39,15 @@ class rating_run {
       warn(run_warning::kind::players_beyond_capacity, next_name_line_);
     }
     sortplayers(1, players_);
-    on_result_file([&] {
-      for (std::int32_t i = 1; i <= players_; ++i) writeplayer(output_, i);
-      // The blocks still gathered reach the file before the run closes the
-      // rating file, so that a failure among them ends the run first.
-      output_.pass_blocks();
-      output_.check();
-    });
+    for (std::int32_t i = 1; i <= players_; ++i) writeplayer(output_, i);
+    // The blocks still gathered reach the file before the run closes the
+    // rating file, so that a failure among them ends the run first.
+    output_.pass_blocks();
+    output_.check();
     return players_;
   }
 
  private:
-  void check_read() {
-    if (status_.pending()) {
-      throw ioerror(status_.take(), input_.failure_line(), names_.rating_file);
-    }
-  }
-  // A failure of the run's own, at the line reading has reached.
-  [[noreturn]] void fail_read(int code) {
-    throw ioerror(file_error{code, 0}, input_.line(), names_.rating_file);
-  }
-  // The result file's steps check themselves; the error they raise gets
-  // the file's name here.
-  template <class Step>
-  void on_result_file(Step step) {
-    try {
-      step();
-    } catch (const ioerror& error) {
-      throw ioerror(error.failure(), 0, names_.result_file);
-    }
-  }
-
   void warn(run_warning::kind what, std::int64_t line, std::int64_t source_line = 0) {
     if (listener_) listener_->warning({what, line, source_line});
   }
@@ -87,17 +65,17 @@ class rating_run {
     const std::size_t room = names_held_ < names_room ? names_room - names_held_ : 0;
     if (!input_.read_line(name_, room)) throw out_of_memory();
     input_.skip_line();
-    check_read();
+    input_.check();
   }
 
   void read_rating() {
     rating_ = input_.read_number_and_skip_line();
-    check_read();
+    input_.check();
   }
 
   bool at_end() {
     const bool end = input_.seek_end();
-    check_read();
+    input_.check();
     return end;
   }
 
@@ -114,19 +92,19 @@ class rating_run {
     // The data ended inside a player: without his "#" he cannot be stored.
     if (in_player_) {
       note_data_after_ctrl_z();
-      fail_read(iocode::read_beyond_end);
+      input_.raise(iocode::read_beyond_end);
     }
   }
 
   void read_game_line() {
     const char result = input_.read_char();
-    check_read();
+    input_.check();
     if (const int score = score_32ths(result); score >= 0) {
       score_game(score);
     } else if (result == '#') {
       close_player();
     } else {
-      fail_read(iocode::invalid_numeric_input);  // not a result at all
+      input_.raise(iocode::invalid_numeric_input);  // not a result at all
     }
   }
 
@@ -165,7 +143,7 @@ class rating_run {
   void score_game(int score_32ths) {
     // More games than the count can hold would take a file of over 4 GB.
     if (games_ == std::numeric_limits<std::int32_t>::max()) {
-      fail_read(iocode::invalid_numeric_input);
+      input_.raise(iocode::invalid_numeric_input);
     }
     ++games_;
     const std::int64_t game_line = input_.line();
@@ -174,15 +152,17 @@ class rating_run {
     if (input_.number_line() != game_line && !input_.number_met_end()) {
       warn(run_warning::kind::game_without_rating, game_line, input_.number_line());
     }
-    check_read();
+    input_.check();
     change_ += scorechange(rating_, opponent, score_32ths);
   }
 
   void close_player() {
-    const std::int64_t new_rating = rating_ + round_half_even(change_);
+    // Halves to the even neighbour: the default rounding mode, which the
+    // program never leaves.
+    const std::int64_t new_rating = rating_ + std::llrint(change_);
     if (new_rating < std::numeric_limits<std::int32_t>::min() ||
         new_rating > std::numeric_limits<std::int32_t>::max()) {
-      fail_read(iocode::invalid_numeric_input);
+      input_.raise(iocode::invalid_numeric_input);
     }
     rating_ = static_cast<std::int32_t>(new_rating);
     names_held_ += name_.capacity();
@@ -201,8 +181,6 @@ class rating_run {
 
   text_reader& input_;
   text_writer& output_;
-  iostatus& status_;
-  const run_summary& names_;
   run_listener* listener_;
 
   std::string name_;
@@ -217,28 +195,23 @@ class rating_run {
   std::array<text_reader::marked_number, 64> games_batch_;
 };
 
-// Raises the pending failure, naming the file it befell.
-void check(iostatus& status, const std::string& file) {
-  if (status.pending()) throw ioerror(status.take(), 0, file);
-}
-
 void run_files(run_summary& summary, run_listener* listener, fileops& ops, iostatus& status,
                text_reader& input) {
   summary.rating_file = ops.resolve_name(rating_file_name);
   input.open(summary.rating_file);
-  check(status, summary.rating_file);
+  input.check();
   text_writer output(ops, status);
   summary.result_file = ops.resolve_name(result_file_name);
   output.create(summary.result_file, {summary.rating_file, input.identity()});
-  check(status, summary.result_file);
+  output.check();
 
-  rating_run run(input, output, status, summary, listener);
+  rating_run run(input, output, listener);
   summary.players = run.read_and_rank();
 
   input.close();
-  check(status, summary.rating_file);
+  input.check();
   output.close();
-  check(status, summary.result_file);
+  output.check();
 }
 
 // Tells what the reader saw of the line ends however the run ends.

@@ -6,12 +6,6 @@
 
 namespace kvalmark {
 
-// Rating points one game brings a player of rating `own` against `opponent`,
-// from the 1971 table of sixteen rating-difference bands; halved from 2200 up.
-double winchange(std::int32_t own, std::int32_t opponent);
-double drawchange(std::int32_t own, std::int32_t opponent);
-double losschange(std::int32_t own, std::int32_t opponent);
-
 namespace bands {
 
 // The lower limit of bands 1 to 15; each limit opens its band.
@@ -38,19 +32,34 @@ inline int index(std::int64_t absolute_difference) {
 
 }  // namespace bands
 
-// The same for a score in 32nds of a point (32 a win, 16 a draw, 0 a loss).
-// A run takes the score from the result without branching on it, since
-// results follow no pattern a processor could predict, and this is inline so
-// that the loop over a player's games keeps the table at hand (measured: a
-// run a twelfth faster than through a call). Each table value is
-// 32 * (score - expected) with score 1, 0.5 or 0 and the expected score
-// (16 + k) / 32 for the higher-rated side, (16 - k) / 32 else.
+// Rating points one game brings a player of rating `own` against `opponent`,
+// from the 1971 table of sixteen rating-difference bands, halved from 2200
+// up, for a score in 32nds of a point (32 a win, 16 a draw, 0 a loss). Each
+// table value is 32 * (score - expected) with score 1, 0.5 or 0 and the
+// expected score (16 + k) / 32 for the higher-rated side, (16 - k) / 32 else,
+// so one formula serves all three results. The run calls this one with the
+// score it takes from the result character without branching on it, since
+// results follow no pattern a processor could predict, and inline, so that
+// the loop over a player's games keeps the table at hand (measured: a run a
+// twelfth faster than through a call per result).
 inline double scorechange(std::int32_t own, std::int32_t opponent, int score_32ths) {
   const std::int64_t difference = std::int64_t{own} - opponent;
   const int k = bands::index(difference < 0 ? -difference : difference);
   const int expected_32ths = difference > 0 ? 16 + k : 16 - k;
   const double value = score_32ths - expected_32ths;
   return own >= bands::halving_threshold ? value * 0.5 : value;
+}
+
+// The table's three result columns, by name; the run's scorechange with the
+// score of each, so that their tests are the run's.
+inline double winchange(std::int32_t own, std::int32_t opponent) {
+  return scorechange(own, opponent, 32);
+}
+inline double drawchange(std::int32_t own, std::int32_t opponent) {
+  return scorechange(own, opponent, 16);
+}
+inline double losschange(std::int32_t own, std::int32_t opponent) {
+  return scorechange(own, opponent, 0);
 }
 
 }  // namespace kvalmark

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "playertable.hpp"
-#include "rounding.hpp"
 
 namespace kvalmark {
 
@@ -37,7 +37,7 @@ void compose_player(Line& line, const playertype& player) {
   line.write_integer(player.rating, 33 - length);
   line.write_text(" (");
   line.write_char(player.sign);
-  line.write_integer(std::llabs(round_half_even(player.change)));
+  line.write_integer(std::llabs(std::llrint(player.change)));  // as the run rounded it
   line.write_text(" : ");
   line.write_integer(player.games);
   line.write_char(')');

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "textfile.hpp"
+#include "text_writer.hpp"
 
 namespace kvalmark {
 

@@ -15,6 +15,13 @@ PACKAGES="
   g++-mingw-w64-x86-64-posix googletest wine wine64 unzip wixl msitools
 "
 
+# Elsewhere than on Debian the list says what to install; the build itself
+# tells what is missing.
+if ! command -v dpkg-query >/dev/null 2>&1; then
+  echo "install-deps: no dpkg here; the build needs the equivalents of:" $PACKAGES >&2
+  exit 0
+fi
+
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -55,14 +55,10 @@ class CalculationTest : public ::testing::Test {
   // Runs on `rating_file`, expecting a failure; answers its code.
   int failure_of(std::string_view rating_file) {
     write_file("RATING.TXT", rating_file);
-    try {
-      calculate();
-    } catch (const ioerror& error) {
-      last_error_line_ = error.line();
-      return error.code();
-    }
-    ADD_FAILURE() << "the run succeeded";
-    return 0;
+    const auto error = testing::run_error_of();
+    EXPECT_NE(error.code, 0) << "the run succeeded";
+    last_error_line_ = error.line;
+    return error.code;
   }
 
   testing::working_directory dir_;
@@ -229,14 +225,7 @@ TEST_F(CalculationTest, BadRatingFilesFailAndLeaveAnEmptyResult) {
 
 TEST_F(CalculationTest, MissingRatingFileLeavesTheResultAsItWas) {
   write_file("RESULTAT.TXT", "old contents");
-  try {
-    calculate();
-    FAIL() << "the run succeeded";
-  } catch (const ioerror& error) {
-    EXPECT_EQ(error.code(), 2);
-    EXPECT_STREQ(error.what(), "File not found");
-    EXPECT_EQ(error.line(), 0);
-  }
+  EXPECT_EQ(testing::run_error_of(), (testing::run_error{2, 0, "RATING.TXT", "File not found"}));
   EXPECT_EQ(read_file("RESULTAT.TXT"), "old contents");
 }
 
@@ -248,34 +237,21 @@ TEST_F(CalculationTest, ReadOnlyResultFileIsAccessDeniedEvenForRoot) {
                                    std::filesystem::perms::group_write |
                                    std::filesystem::perms::others_write,
                                std::filesystem::perm_options::remove);
-  try {
-    calculate();
-    FAIL() << "the run succeeded";
-  } catch (const ioerror& error) {
-    EXPECT_EQ(error.code(), 5);
-    EXPECT_STREQ(error.what(), "File access denied");
-  }
+  EXPECT_EQ(testing::run_error_of(),
+            (testing::run_error{5, 0, "RESULTAT.TXT", "File access denied"}));
   EXPECT_EQ(read_file("RESULTAT.TXT"), "old contents");
 }
 
 TEST_F(CalculationTest, DirectoriesInPlaceOfTheFilesAreAccessDenied) {
   std::filesystem::create_directory("RATING.TXT");
-  EXPECT_THROW(
-      try { calculate(); } catch (const ioerror& e) {
-        EXPECT_EQ(e.code(), 5);
-        throw;
-      },
-      ioerror);
+  EXPECT_EQ(testing::run_error_of(),
+            (testing::run_error{5, 0, "RATING.TXT", "File access denied"}));
   EXPECT_FALSE(file_exists("RESULTAT.TXT"));
   std::filesystem::remove("RATING.TXT");
   write_file("RATING.TXT", crlf_lines({"P", "1500", "#"}));
   std::filesystem::create_directory("RESULTAT.TXT");
-  EXPECT_THROW(
-      try { calculate(); } catch (const ioerror& e) {
-        EXPECT_EQ(e.code(), 5);
-        throw;
-      },
-      ioerror);
+  EXPECT_EQ(testing::run_error_of(),
+            (testing::run_error{5, 0, "RESULTAT.TXT", "File access denied"}));
 }
 
 // Windows has neither descriptors to count nor names differing only in case;

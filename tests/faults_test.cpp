@@ -8,6 +8,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -21,7 +22,7 @@
 #include "faulty_fileops.hpp"
 #include "ioerror.hpp"
 #include "test_support.hpp"
-#include "textfile.hpp"
+#include "text_writer.hpp"
 
 namespace kvalmark {
 namespace {
@@ -92,18 +93,16 @@ outcome outcome_of(const std::vector<std::string>& steps, const disk_faults& fau
     Writer writer(ops, status);
     writer.create(name);
     status.check();
-    try {
-      for (; result.steps_passed < steps.size(); ++result.steps_passed) {
-        writer.write_text(steps[result.steps_passed]);
-        writer.check();
-      }
-      writer.pass_blocks();
-      writer.check();
-      writer.close();
-      writer.check();
-    } catch (const ioerror& error) {
-      result.code = error.code();
-    }
+    result.code = testing::io_error_of([&] {
+                    for (; result.steps_passed < steps.size(); ++result.steps_passed) {
+                      writer.write_text(steps[result.steps_passed]);
+                      writer.check();
+                    }
+                    writer.pass_blocks();
+                    writer.check();
+                    writer.close();
+                    writer.check();
+                  }).code;
   }
   result.file = read_file(name);
   return result;
@@ -123,29 +122,19 @@ std::string run_without_faults() {
   return read_file("RESULTAT.TXT");
 }
 
+const std::string rating = "RATING.TXT";
+const std::string result = "RESULTAT.TXT";
+
 struct fault_case {
   const char* step;
   disk_faults faults;
   std::size_t read_limit;  // bytes per read call, to aim a read
-  int code;
-  const char* message;
+  testing::run_error error;
   enum { unchanged, empty, blocks } left;
   std::size_t whole_blocks;  // when `blocks`
-  std::int64_t line;         // of the rating file, for a failing read
 };
 
 void PrintTo(const fault_case& c, std::ostream* os) { *os << c.step; }
-
-// The file the raised failure belongs to: a failing write ends the run before
-// anything else fails; otherwise the rating file is opened, read and closed
-// first.
-std::string failing_file(const disk_faults& faults) {
-  if (faults.room >= 0 || !faults.of_writes().faults.empty()) return "RESULTAT.TXT";
-  const fault& first = faults.faults.front();
-  const bool rating = first.kind == file_call::open_read || first.kind == file_call::read ||
-                      (first.kind == file_call::close && first.at == 1);
-  return rating ? "RATING.TXT" : "RESULTAT.TXT";
-}
 
 class FaultTest : public ::testing::TestWithParam<fault_case> {
  protected:
@@ -162,17 +151,8 @@ TEST_P(FaultTest, EveryFailingStepIsReportedAndLeavesTheFilesAsTheyShould) {
   testing::faulty_fileops ops;
   ops.limit_reads(c.read_limit);
   c.faults.arm(ops);
-  int code = 0;
-  try {
-    calculate(ops);
-    ADD_FAILURE() << "the run succeeded";
-  } catch (const ioerror& error) {
-    code = error.code();
-    EXPECT_EQ(error.code(), c.code);
-    EXPECT_EQ(std::string(error.what()), c.message);
-    EXPECT_EQ(error.line(), c.line);
-    EXPECT_EQ(error.file(), failing_file(c.faults));
-  }
+  const auto error = testing::run_error_of(ops);
+  EXPECT_EQ(error, c.error);
   EXPECT_EQ(ops.open_files(), 0u) << "a file is still held";
 
   const std::string left = read_file("RESULTAT.TXT");
@@ -186,7 +166,7 @@ TEST_P(FaultTest, EveryFailingStepIsReportedAndLeavesTheFilesAsTheyShould) {
     const outcome reference =
         block_by_block_outcome(steps_of(complete), c.faults.of_writes(), "REFERENCE.TXT");
     EXPECT_EQ(left, reference.file);
-    EXPECT_EQ(code, reference.code);
+    EXPECT_EQ(error.code, reference.code);
   }
 
   ops.disarm();
@@ -199,6 +179,14 @@ constexpr std::size_t any = static_cast<std::size_t>(-1);
 
 fault read_at(std::int64_t byte, file_error error) { return {file_call::read, byte, error}; }
 fault write_at(std::int64_t byte, file_error error) { return {file_call::write, byte, error}; }
+fault nth(file_call kind, std::int64_t n, file_error error) { return {kind, n, error}; }
+constexpr auto open_read = file_call::open_read;
+constexpr auto create = file_call::create;
+constexpr auto close = file_call::close;
+const auto end_of_file = static_cast<std::int64_t>(rating_file.size());
+constexpr auto unchanged = fault_case::unchanged;
+constexpr auto empty = fault_case::empty;
+constexpr auto blocks = fault_case::blocks;
 
 // With one byte per read call, a read fault can be aimed at each kind of
 // read: byte 0 lies in the first name, 10 in the first rating, 15 is the LF
@@ -207,192 +195,42 @@ fault write_at(std::int64_t byte, file_error error) { return {file_call::write, 
 // call), 18 its opponent rating, 24 the "#", 29 the next player's name, 37
 // his rating. The result's player lines begin at byte 56; its blocks end at
 // 128, 256 and 384, and the rest runs to 465.
-INSTANTIATE_TEST_SUITE_P(
-    EveryFileStep, FaultTest,
-    ::testing::Values(fault_case{"opening, no access",
-                                 {{{file_call::open_read, 1, {5, EACCES}}}},
-                                 any,
-                                 5,
-                                 "File access denied",
-                                 fault_case::unchanged,
-                                 0,
-                                 0},
-                      fault_case{"opening, no handle left",
-                                 {{{file_call::open_read, 1, {4, EMFILE}}}},
-                                 any,
-                                 4,
-                                 "Too many open files",
-                                 fault_case::unchanged,
-                                 0,
-                                 0},
-                      fault_case{"creating, read-only folder",
-                                 {{{file_call::create, 1, {5, EROFS}}}},
-                                 any,
-                                 5,
-                                 "File access denied",
-                                 fault_case::unchanged,
-                                 0,
-                                 0},
-                      fault_case{"creating, file busy",
-                                 {{{file_call::create, 1, {32, ETXTBSY}}}},
-                                 any,
-                                 32,
-                                 "I/O error 32",
-                                 fault_case::unchanged,
-                                 0,
-                                 0},
-                      fault_case{"reading the first name",
-                                 {{read_at(0, {30, EIO})}},
-                                 1,
-                                 30,
-                                 "I/O error 30",
-                                 fault_case::empty,
-                                 0,
-                                 1},
-                      fault_case{"reading the first rating",
-                                 {{read_at(10, {30, EIO})}},
-                                 1,
-                                 30,
-                                 "I/O error 30",
-                                 fault_case::empty,
-                                 0,
-                                 2},
-                      fault_case{"skipping the rest of a rating line",
-                                 {{read_at(15, {30, EIO})}},
-                                 1,
-                                 30,
-                                 "I/O error 30",
-                                 fault_case::empty,
-                                 0,
-                                 3},
-                      fault_case{"skipping white space to a game line",
-                                 {{read_at(16, {30, EIO})}},
-                                 1,
-                                 30,
-                                 "I/O error 30",
-                                 fault_case::empty,
-                                 0,
-                                 3},
-                      fault_case{"reading an opponent rating",
-                                 {{read_at(18, {30, EIO})}},
-                                 1,
-                                 30,
-                                 "I/O error 30",
-                                 fault_case::empty,
-                                 0,
-                                 3},
-                      fault_case{"skipping white space to the closing #",
-                                 {{read_at(24, {30, EIO})}},
-                                 1,
-                                 30,
-                                 "I/O error 30",
-                                 fault_case::empty,
-                                 0,
-                                 4},
-                      fault_case{"reading a later name",
-                                 {{read_at(29, {31, ENXIO})}},
-                                 1,
-                                 31,
-                                 "I/O error 31",
-                                 fault_case::empty,
-                                 0,
-                                 5},
-                      fault_case{"reading a later rating",
-                                 {{read_at(37, {30, EIO})}},
-                                 1,
-                                 30,
-                                 "I/O error 30",
-                                 fault_case::empty,
-                                 0,
-                                 6},
-                      fault_case{
-                          "the read that finds the end",
-                          {{read_at(static_cast<std::int64_t>(rating_file.size()), {30, EIO})}},
-                          any,
-                          30,
-                          "I/O error 30",
-                          fault_case::empty,
-                          0,
-                          20},
-                      fault_case{"the first block of player lines",
-                                 {{write_at(100, {112, ENOSPC})}},
-                                 any,
-                                 112,
-                                 "I/O error 112",
-                                 fault_case::empty,
-                                 0,
-                                 0},
-                      fault_case{"a later block of player lines",
-                                 {{write_at(300, {112, ENOSPC})}},
-                                 any,
-                                 112,
-                                 "I/O error 112",
-                                 fault_case::blocks,
-                                 2,
-                                 0},
-                      fault_case{"a block the disk takes only in part",
-                                 {{}, 192},
-                                 any,
-                                 101,
-                                 "Disk full",
-                                 fault_case::blocks,
-                                 1,
-                                 0},
-                      fault_case{"a full disk at a block's end",
-                                 {{}, 256},
-                                 any,
-                                 112,
-                                 "I/O error 112",
-                                 fault_case::blocks,
-                                 2,
-                                 0},
-                      fault_case{"the final flush",
-                                 {{write_at(400, {112, ENOSPC})}},
-                                 any,
-                                 112,
-                                 "I/O error 112",
-                                 fault_case::blocks,
-                                 3,
-                                 0},
-                      fault_case{"a failing block comes before closing the rating file fails",
-                                 {{write_at(300, {29, EIO}), {file_call::close, 1, {31, ENXIO}}}},
-                                 any,
-                                 29,
-                                 "I/O error 29",
-                                 fault_case::blocks,
-                                 2,
-                                 0},
-                      fault_case{"a block taken in part comes before closing the rating file fails",
-                                 {{{file_call::close, 1, {31, EIO}}}, 200},
-                                 any,
-                                 101,
-                                 "Disk full",
-                                 fault_case::blocks,
-                                 1,
-                                 0},
-                      fault_case{"closing the rating file",
-                                 {{{file_call::close, 1, {29, EIO}}}},
-                                 any,
-                                 29,
-                                 "I/O error 29",
-                                 fault_case::blocks,
-                                 3,
-                                 0},
-                      fault_case{"closing the result file",
-                                 {{{file_call::close, 2, {29, EIO}}}},
-                                 any,
-                                 29,
-                                 "I/O error 29",
-                                 fault_case::blocks,
-                                 4,
-                                 0}),
-    [](const ::testing::TestParamInfo<fault_case>& info) {
-      std::string name;
-      for (const char* p = info.param.step; *p; ++p) {
-        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-      }
-      return name;
-    });
+// clang-format off
+const std::vector<fault_case> every_file_step = {
+//  step                                           faults: aimed calls and bytes, the disk's room                        bytes per read  code line file     message                 left  whole blocks
+{"opening, no access",                             {{nth(open_read, 1, {5, EACCES})}},                                 any, {5,   0,  rating, "File access denied"},  unchanged, 0},
+{"opening, no handle left",                        {{nth(open_read, 1, {4, EMFILE})}},                                 any, {4,   0,  rating, "Too many open files"}, unchanged, 0},
+{"creating, read-only folder",                     {{nth(create, 1, {5, EROFS})}},                                     any, {5,   0,  result, "File access denied"},  unchanged, 0},
+{"creating, file busy",                            {{nth(create, 1, {32, ETXTBSY})}},                                  any, {32,  0,  result, "I/O error 32"},        unchanged, 0},
+{"reading the first name",                         {{read_at(0, {30, EIO})}},                                          1,   {30,  1,  rating, "I/O error 30"},        empty,     0},
+{"reading the first rating",                       {{read_at(10, {30, EIO})}},                                         1,   {30,  2,  rating, "I/O error 30"},        empty,     0},
+{"skipping the rest of a rating line",             {{read_at(15, {30, EIO})}},                                         1,   {30,  3,  rating, "I/O error 30"},        empty,     0},
+{"skipping white space to a game line",            {{read_at(16, {30, EIO})}},                                         1,   {30,  3,  rating, "I/O error 30"},        empty,     0},
+{"reading an opponent rating",                     {{read_at(18, {30, EIO})}},                                         1,   {30,  3,  rating, "I/O error 30"},        empty,     0},
+{"skipping white space to the closing #",          {{read_at(24, {30, EIO})}},                                         1,   {30,  4,  rating, "I/O error 30"},        empty,     0},
+{"reading a later name",                           {{read_at(29, {31, ENXIO})}},                                       1,   {31,  5,  rating, "I/O error 31"},        empty,     0},
+{"reading a later rating",                         {{read_at(37, {30, EIO})}},                                         1,   {30,  6,  rating, "I/O error 30"},        empty,     0},
+{"the read that finds the end",                    {{read_at(end_of_file, {30, EIO})}},                                any, {30,  20, rating, "I/O error 30"},        empty,     0},
+{"the first block of player lines",                {{write_at(100, {112, ENOSPC})}},                                   any, {112, 0,  result, "I/O error 112"},       empty,     0},
+{"a later block of player lines",                  {{write_at(300, {112, ENOSPC})}},                                   any, {112, 0,  result, "I/O error 112"},       blocks,    2},
+{"a block the disk takes only in part",            {{}, 192},                                                          any, {101, 0,  result, "Disk full"},           blocks,    1},
+{"a full disk at a block's end",                   {{}, 256},                                                          any, {112, 0,  result, "I/O error 112"},       blocks,    2},
+{"the final flush",                                {{write_at(400, {112, ENOSPC})}},                                   any, {112, 0,  result, "I/O error 112"},       blocks,    3},
+{"a failing block, then closing the rating file",  {{write_at(300, {29, EIO}), nth(close, 1, {31, ENXIO})}},           any, {29,  0,  result, "I/O error 29"},        blocks,    2},
+{"a block taken in part, then closing the rating", {{nth(close, 1, {31, EIO})}, 200},                                  any, {101, 0,  result, "Disk full"},           blocks,    1},
+{"closing the rating file",                        {{nth(close, 1, {29, EIO})}},                                       any, {29,  0,  rating, "I/O error 29"},        blocks,    3},
+{"closing the result file",                        {{nth(close, 2, {29, EIO})}},                                       any, {29,  0,  result, "I/O error 29"},        blocks,    4},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(EveryFileStep, FaultTest, ::testing::ValuesIn(every_file_step),
+                         [](const ::testing::TestParamInfo<fault_case>& info) {
+                           std::string name;
+                           for (const char* p = info.param.step; *p; ++p) {
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           }
+                           return name;
+                         });
 
 // A read that fails after an invalid number in the same step: the check
 // raises the later failure, the read's.
@@ -403,20 +241,11 @@ TEST(PendingFailure, ALaterFailureReplacesAnEarlierOne) {
   testing::faulty_fileops ops;
   ops.limit_reads(1);
   ops.arm(read_at(9, {30, EIO}));
-  try {
-    calculate(ops);
-    ADD_FAILURE() << "the run succeeded";
-  } catch (const ioerror& error) {
-    EXPECT_EQ(error.code(), 30);
-    EXPECT_EQ(error.line(), 2);
-  }
+  EXPECT_EQ(testing::run_error_of(ops), (testing::run_error{30, 2, rating, "I/O error 30"}));
   ops.disarm();
-  try {
-    calculate(ops);  // without the read fault, the number's own failure
-    ADD_FAILURE() << "the run succeeded";
-  } catch (const ioerror& error) {
-    EXPECT_EQ(error.code(), 106);
-  }
+  // Without the read fault, the number's own failure.
+  EXPECT_EQ(testing::run_error_of(ops),
+            (testing::run_error{106, 2, rating, "Invalid numeric input"}));
 }
 
 TEST(FaultSeam, NoBlockIsWrittenBeforeThePlayerLinesAndTheRestInFewCalls) {
@@ -436,12 +265,15 @@ TEST(FaultSeam, NoBlockIsWrittenBeforeThePlayerLinesAndTheRestInFewCalls) {
 // ---- gathered blocks against the writer that passes each as it fills -----
 
 // Lines of 68 bytes, with now and then one of 300 or 1000 that fills more
-// than one block, and one of 150000 (a huge name) that the gathered pieces
-// end inside; some 320 KiB in all.
+// than one block, one of 150000 (a huge name) that the gathered pieces end
+// inside, and one that ends where a block ends; some 320 KiB in all.
 std::vector<std::string> long_output_steps() {
   std::string output = "\r\n\r\n" + std::string(42, ' ') + "Rating\r\n\r\n";
   for (int i = 0; output.size() < 320 * 1024; ++i) {
-    const std::size_t length = i == 50 ? 150000 : i % 101 == 7 ? 1000 : i % 37 == 5 ? 300 : 68;
+    std::size_t length = i == 50 ? 150000 : i % 101 == 7 ? 1000 : i % 37 == 5 ? 300 : 68;
+    // One line ends exactly where a block ends, and a longer one follows.
+    if (i == 60) length = 2 * 128 - output.size() % 128;
+    if (i == 61) length = 300;
     output += std::string(length - 2, static_cast<char>('a' + i % 26)) + "\r\n";
   }
   return steps_of(output);
@@ -468,25 +300,35 @@ std::vector<disk_faults> faults_for(const std::vector<std::string>& steps) {
     if (steps[i].size() >= 1000 && ends[i - 1] > 200000) long_step = ends[i - 1];
   }
   EXPECT_GT(long_step, 0);
-  const std::vector<std::int64_t> bytes = {0,
-                                           127,
-                                           128,
-                                           129,
-                                           4096,
-                                           30000,
-                                           65535,
-                                           65536,
-                                           65537,
-                                           65600,
-                                           131071,
-                                           131072,
-                                           200000,
-                                           size - 1,
-                                           size - size % 128 - 1,
-                                           long_step + 10,
-                                           long_step + 300,
-                                           long_step + 600,
-                                           long_step + 999};
+  std::vector<std::int64_t> bytes = {0,
+                                     127,
+                                     128,
+                                     129,
+                                     4096,
+                                     30000,
+                                     65535,
+                                     65536,
+                                     65537,
+                                     65600,
+                                     131071,
+                                     131072,
+                                     200000,
+                                     size - 1,
+                                     size - size % 128 - 1,
+                                     long_step + 10,
+                                     long_step + 300,
+                                     long_step + 600,
+                                     long_step + 999};
+  // A block that ends exactly where a line ends, a line that fills a block
+  // after it: the failure is the first line's, and nothing of the second
+  // may reach the disk.
+  for (std::size_t i = 5; i + 1 < steps.size(); ++i) {
+    if (ends[i] % 128 == 0 && steps[i + 1].size() >= 128) {
+      bytes.push_back(ends[i] - 1);
+      bytes.push_back(ends[i] - 60);
+      break;
+    }
+  }
   std::vector<disk_faults> all;
   for (const std::int64_t byte : bytes) {
     all.push_back({{write_at(byte, {29, EIO})}});
@@ -523,7 +365,8 @@ TEST(GatheringWriter, LeavesTheFileAndCodeOfTheBlockByBlockWriterAfterAnyFault) 
     EXPECT_GE(gathered.steps_passed, reference.steps_passed);
     failures += reference.code != 0;
   }
-  EXPECT_GT(failures, 20);  // the faults do hit
+  EXPECT_GT(failures, 20);                   // the faults do hit
+  EXPECT_EQ(faults_for(steps).size(), 44u);  // the block at a line's end among them
   // And without faults, the whole output in a few large writes.
   testing::faulty_fileops ops;
   iostatus status;
@@ -557,13 +400,7 @@ TEST(GatheringWriter, TheRunLeavesTheFileAndCodeOfTheBlockByBlockWriterAfterAnyF
     const outcome reference = block_by_block_outcome(steps, faults, "REFERENCE.TXT");
     testing::faulty_fileops ops;
     faults.arm(ops);
-    int code = 0;
-    try {
-      calculate(ops);
-    } catch (const ioerror& error) {
-      code = error.code();
-    }
-    EXPECT_EQ(code, reference.code);
+    EXPECT_EQ(testing::run_error_of(ops).code, reference.code);
     EXPECT_EQ(read_file("RESULTAT.TXT"), reference.file) << reference;
     EXPECT_EQ(ops.open_files(), 0u);
   }
@@ -619,12 +456,9 @@ TEST(FullDisk, ARealFullTmpfsLeavesWhatTheBlockByBlockWriterLeaves) {
     std::filesystem::current_path(disk.path());
     write_file("RATING.TXT", rating);
     left_behind left;
-    try {
-      write_result();
-    } catch (const ioerror& error) {
-      left.code = error.code();
-      left.message = error.what();
-    }
+    const auto error = testing::io_error_of(write_result);
+    left.code = error.code;
+    left.message = error.message;
     left.file = read_file("RESULTAT.TXT");
     std::filesystem::current_path(previous);
     return std::optional<left_behind>(left);

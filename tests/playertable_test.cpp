@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,48 @@ TEST(SortPlayers, AgreesWithInsertionSortOnManyTies) {
     sortplayers(1, static_cast<std::int32_t>(ratings.size()));
     EXPECT_EQ(names(static_cast<std::int32_t>(ratings.size())), insertion_sorted(ratings));
   }
+}
+
+// Ratings as stored, and the order the ranking gives them in: each byte of
+// a rating's 32 bits decides somewhere, the sign's above all.
+struct ranking_case {
+  std::vector<std::int32_t> ratings;
+  std::vector<std::string> ranked;
+};
+
+TEST(SortPlayers, OrdersAcrossEveryByteOfTheRating) {
+  // clang-format off
+  const std::vector<ranking_case> cases = {
+  //  stored ratings                          ranked
+      {{-5, 3, -300, 0, -1, 1},               {"p2", "p6", "p4", "p5", "p1", "p3"}},
+      {{1500, -1500, 2000, -2000},            {"p3", "p1", "p2", "p4"}},
+      {{-70000, 70000, -65536, 65536},        {"p2", "p4", "p3", "p1"}},
+      {{-2147483647 - 1, 2147483647, -1, 0},  {"p2", "p4", "p3", "p1"}},
+      {{16777216, -16777216, 16777215, -16777217}, {"p1", "p3", "p2", "p4"}},
+      {{256, -256, 255, 1, -255},             {"p1", "p3", "p4", "p5", "p2"}},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    store_ratings(c.ratings);
+    sortplayers(1, static_cast<std::int32_t>(c.ratings.size()));
+    EXPECT_EQ(names(static_cast<std::int32_t>(c.ratings.size())), c.ranked);
+    EXPECT_EQ(c.ranked, insertion_sorted(c.ratings));
+  }
+}
+
+TEST(PlayerTable, EntriesNeverMoveAndNumbersOutsideTheTableAreRefused) {
+  store_ratings({1500});
+  const playertype* first = &storedplayer(1);
+  for (const std::int32_t outside : {0, -1, player_capacity + 1}) {
+    EXPECT_THROW(storedplayer(outside), std::out_of_range);
+    EXPECT_THROW(storeplayer(outside, {}), std::out_of_range);
+  }
+  EXPECT_THROW(sortplayers(1, player_capacity + 1), std::out_of_range);
+  EXPECT_THROW(sortplayers(0, 2), std::out_of_range);
+  storeplayer(player_capacity, {'-', "last", 7, -1.0, 1});
+  EXPECT_EQ(&storedplayer(1), first);
+  EXPECT_EQ(storedplayer(player_capacity).name, "last");
+  EXPECT_EQ(storedplayer(1).rating, 1500);
 }
 
 TEST(SortPlayers, EmptyAndSingleRangesMoveNothing) {

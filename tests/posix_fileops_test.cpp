@@ -227,24 +227,7 @@ const std::string rating_file =
                 "Player D", "1500", "#", "Player E", "1400", "#", "Player F", "1300", "#"});
 
 // The code a whole run fails with, 0 when it succeeds.
-int run_code(fileops& ops = system_fileops()) {
-  try {
-    calculate(ops);
-    return 0;
-  } catch (const ioerror& error) {
-    return error.code();
-  }
-}
-
-// The failure a whole run ends with; none when it succeeds.
-std::optional<ioerror> run_failure(fileops& ops = system_fileops()) {
-  try {
-    calculate(ops);
-    return std::nullopt;
-  } catch (const ioerror& error) {
-    return error;
-  }
-}
+int run_code(fileops& ops = system_fileops()) { return testing::run_error_of(ops).code; }
 
 // Runs `body` in a child process that must end within `seconds`; answers its
 // exit status, or -1 when it hung or died.
@@ -285,21 +268,34 @@ class ShareRulesTest : public ::testing::Test {
   std::string complete_;
 };
 
-TEST_F(ShareRulesTest, AResultFileLockedByAnotherProgramIsLeftAsItWas) {
-  write_file("RESULTAT.TXT", "another program's");
-  lock_holder other("RESULTAT.TXT", LOCK_EX);
-  EXPECT_EQ(run_code(), 32);
-  EXPECT_EQ(read_file("RESULTAT.TXT"), "another program's");
-}
+// Another program's lock on either file, and what the run does about it: a
+// reader of the rating file lets the run go on; a writer of either keeps it
+// off with code 32, naming that file, and the result as it was.
+struct lock_case {
+  const char* file;
+  int operation;
+  testing::run_error error;
+};
 
-TEST_F(ShareRulesTest, ARatingFileThatAWriterHoldsCannotBeRead) {
-  write_file("RESULTAT.TXT", "old");
-  {
-    lock_holder writer("RATING.TXT", LOCK_EX);
-    EXPECT_EQ(run_code(), 32);
-    EXPECT_EQ(read_file("RESULTAT.TXT"), "old");
+TEST_F(ShareRulesTest, AnotherProgramsLockOnEitherFile) {
+  // clang-format off
+  const std::vector<lock_case> cases = {
+  //  held          lock     code line file            message
+      {"RATING.TXT",   LOCK_SH, {}},
+      {"RATING.TXT",   LOCK_EX, {32, 0, "RATING.TXT",   "I/O error 32", share_conflict::another_program}},
+      {"RESULTAT.TXT", LOCK_EX, {32, 0, "RESULTAT.TXT", "I/O error 32", share_conflict::another_program}},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    write_file("RESULTAT.TXT", "another program's");
+    {
+      lock_holder other(c.file, c.operation);
+      EXPECT_EQ(testing::run_error_of(), c.error);
+      EXPECT_EQ(read_file("RESULTAT.TXT"), c.error.code == 0 ? complete_ : "another program's");
+    }
+    EXPECT_EQ(run_code(), 0);
   }
-  EXPECT_EQ(run_code(), 0);
 }
 
 // Holds a run inside its first write of the result, until told to go on.
@@ -430,16 +426,13 @@ TEST_F(ShareRulesTest, RunningOutOfMemoryIsReportedAndReleasesBothFiles) {
 TEST_F(ShareRulesTest, WhoKeepsAFileFromTheRunIsTold) {
   {
     lock_holder other("RESULTAT.TXT", LOCK_EX);
-    const auto error = run_failure();
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->conflict(), share_conflict::another_program);
+    EXPECT_EQ(testing::run_error_of().conflict, share_conflict::another_program);
   }
   ASSERT_EQ(::unlink("RESULTAT.TXT"), 0);
   ASSERT_EQ(::symlink("RATING.TXT", "RESULTAT.TXT"), 0);
-  const auto error = run_failure();
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->code(), 32);
-  EXPECT_EQ(error->conflict(), share_conflict::same_file);
+  const auto error = testing::run_error_of();
+  EXPECT_EQ(error.code, 32);
+  EXPECT_EQ(error.conflict, share_conflict::same_file);
 }
 
 // ---- names changed while a run goes on -------------------------------------
@@ -496,16 +489,15 @@ TEST(NameChanges, AnEditorSavingBetweenAnyTwoCallsKeepsTheSavedRatingFile) {
     write_file("RATING.TXT", rating_file);
     ASSERT_EQ(::symlink("RATING.TXT", "RESULTAT.TXT"), 0);
     saving_between_calls ops(at, edited);
-    const auto error = run_failure(ops);
+    const auto error = testing::run_error_of(ops);
     if (!ops.saved()) {
       EXPECT_EQ(read_file("RATING.TXT"), rating_file);
       EXPECT_GT(at, 4);  // every call up to the result file's creation was tried
       break;
     }
     EXPECT_EQ(read_file("RATING.TXT"), edited);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->code(), 32);
-    EXPECT_EQ(error->conflict(), share_conflict::same_file);
+    EXPECT_EQ(error.code, 32);
+    EXPECT_EQ(error.conflict, share_conflict::same_file);
   }
 }
 

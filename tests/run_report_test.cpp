@@ -10,7 +10,7 @@
 #include "ioerror.hpp"
 #include "playertable.hpp"
 #include "test_support.hpp"
-#include "textfile.hpp"
+#include "text_reader.hpp"
 
 namespace kvalmark {
 namespace {
@@ -51,13 +51,10 @@ outcome run_on(const std::string& name, std::string_view bytes) {
   write_file(name, bytes);
   outcome result;
   collector warnings;
-  try {
-    calculate(result.summary, &warnings);
-  } catch (const ioerror& error) {
-    result.code = error.code();
-    result.line = error.line();
-    result.file = error.file();
-  }
+  const auto error = testing::io_error_of([&] { calculate(result.summary, &warnings); });
+  result.code = error.code;
+  result.line = error.line;
+  result.file = error.file;
   result.warnings = warnings.all;
   return result;
 }

@@ -44,14 +44,10 @@ unique_handle open_other(const char* name, DWORD access, DWORD share, DWORD* err
 
 // The code of the run's failure, 0 when it succeeded.
 int run_code(std::string* message = nullptr, share_conflict* conflict = nullptr) {
-  try {
-    calculate();
-    return 0;
-  } catch (const ioerror& error) {
-    if (message) *message = error.what();
-    if (conflict) *conflict = error.conflict();
-    return error.code();
-  }
+  const auto error = testing::run_error_of();
+  if (message) *message = error.message;
+  if (conflict) *conflict = error.conflict;
+  return error.code;
 }
 
 const std::string one_player = crlf_lines({"P", "1500", "#"});

@@ -1,69 +1,97 @@
 // libFuzzer target: arbitrary bytes as RATING.TXT, the result kept in memory.
-// Checks what holds for every input: the run ends, an error is one of those a
-// rating file can cause and leaves the result empty, and a result has the
-// header and one well-formed line per stored player, highest rating first.
+// Differential: every input runs with one-byte reads, where no fast path of
+// the reader can start, and with 64 KiB reads, where they all can; the two
+// must give the same result bytes, code, line, file, message and warnings.
+// The result's write then fails at an offset taken from the input, and the
+// gathering writer must leave the file and code the block-by-block writer
+// leaves. Beside that, what holds for every input: an error is one a rating
+// file can cause and leaves the result empty, and a result has the header and
+// one well-formed line per stored player, highest rating first.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "block_by_block_writer.hpp"
 #include "calculation.hpp"
 #include "ioerror.hpp"
 #include "playertable.hpp"
-#include "rounding.hpp"
 
 namespace {
 
-// RATING.TXT served from the fuzzer's bytes, RESULTAT.TXT into a string.
+using kvalmark::file_error;
+using kvalmark::file_handle;
+
+// Where the result's disk fails: the write carrying byte `at` fails with
+// code 29, or the disk has room for `at` bytes only.
+struct write_fault {
+  enum { failing_byte, full_disk } kind;
+  std::int64_t at;
+};
+
+// RATING.TXT served from the fuzzer's bytes in pieces of at most `read_piece`,
+// RESULTAT.TXT into a string.
 class memory_fileops final : public kvalmark::fileops {
  public:
-  memory_fileops(std::string_view input) : input_(input) {}
+  memory_fileops(std::string_view input, std::size_t read_piece,
+                 std::optional<write_fault> fault = {})
+      : input_(input), read_piece_(read_piece), fault_(fault) {}
   std::string result;
 
   std::string resolve_name(const std::string& wanted) override { return wanted; }
-  kvalmark::file_error open_read(const std::string&, kvalmark::file_handle& file) override {
+  file_error open_read(const std::string&, file_handle& file) override {
     file = input_file;
     return {};
   }
-  kvalmark::file_error create(const std::string&, const kvalmark::file_to_spare&,
-                              kvalmark::file_handle& file) override {
+  file_error create(const std::string&, const kvalmark::file_to_spare&,
+                    file_handle& file) override {
     file = result_file;
     result.clear();
     return {};
   }
-  kvalmark::file_error identify(kvalmark::file_handle file,
-                                kvalmark::file_identity& identity) override {
+  file_error identify(file_handle file, kvalmark::file_identity& identity) override {
     identity = {0, static_cast<std::uint64_t>(file)};
     return {};
   }
-  kvalmark::file_error read(kvalmark::file_handle, char* buffer, std::size_t size,
-                            std::size_t& got) override {
-    // Small, uneven pieces, so tokens and line ends fall across refills.
-    got = std::min({size, input_.size() - offset_, std::size_t{1} + offset_ % 97});
+  file_error read(file_handle, char* buffer, std::size_t size, std::size_t& got) override {
+    got = std::min({size, input_.size() - offset_, read_piece_});
     std::memcpy(buffer, input_.data() + offset_, got);
     offset_ += got;
     return {};
   }
-  kvalmark::file_error write(kvalmark::file_handle, const char* data, std::size_t size,
-                             std::size_t& taken) override {
+  file_error write(file_handle, const char* data, std::size_t size, std::size_t& taken) override {
+    taken = 0;
+    const auto at = static_cast<std::int64_t>(result.size());
+    if (fault_ && fault_->kind == write_fault::failing_byte && fault_->at >= at &&
+        fault_->at < at + static_cast<std::int64_t>(size)) {
+      return {29, 0};
+    }
+    if (fault_ && fault_->kind == write_fault::full_disk) {
+      if (at >= fault_->at) return {112, 0};
+      size = std::min(size, static_cast<std::size_t>(fault_->at - at));
+    }
     result.append(data, size);
     taken = size;
     return {};
   }
-  kvalmark::file_error truncate(kvalmark::file_handle, std::int64_t length) override {
+  file_error truncate(file_handle, std::int64_t length) override {
     result.resize(static_cast<std::size_t>(length));
     return {};
   }
-  kvalmark::file_error close(kvalmark::file_handle) override { return {}; }
+  file_error close(file_handle) override { return {}; }
 
  private:
-  static constexpr kvalmark::file_handle input_file = 3;
-  static constexpr kvalmark::file_handle result_file = 4;
+  static constexpr file_handle input_file = 3;
+  static constexpr file_handle result_file = 4;
   std::string_view input_;
   std::size_t offset_ = 0;
+  std::size_t read_piece_;
+  std::optional<write_fault> fault_;
 };
 
 void require(bool condition) {
@@ -77,8 +105,8 @@ void check_line(std::string_view line, const kvalmark::playertype& player) {
   const auto length = static_cast<std::int64_t>(name.size());
   const std::string rating = std::to_string(player.rating);
   const std::string tail = std::string(" (") + player.sign +
-                           std::to_string(std::llabs(kvalmark::round_half_even(player.change))) +
-                           " : " + std::to_string(player.games) + ")";
+                           std::to_string(std::llabs(std::llrint(player.change))) + " : " +
+                           std::to_string(player.games) + ")";
   const std::int64_t lead = length + std::max<std::int64_t>(0, 24 - length);
   const std::int64_t gap =
       std::max<std::int64_t>(0, 33 - length - static_cast<std::int64_t>(rating.size()));
@@ -96,8 +124,9 @@ void check_line(std::string_view line, const kvalmark::playertype& player) {
   require(name.find('\r') == std::string::npos);
 }
 
-// Warnings come in the order of the file, each on a line the run reached.
-class warning_order final : public kvalmark::run_listener {
+// Warnings, kept (all but one); they come in the order of the file, each on a line the run
+// reached.
+class warnings_seen final : public kvalmark::run_listener {
  public:
   void warning(const kvalmark::run_warning& warning) override {
     require(warning.line >= std::max<std::int64_t>(1, last));
@@ -108,45 +137,138 @@ class warning_order final : public kvalmark::run_listener {
       require(warning.source_line == 0);
       last = warning.line;
     }
+    // What follows a Ctrl-Z is told only as far as the read that met it
+    // reaches, so that warning depends on the pieces the system gives.
+    if (warning.what == kvalmark::run_warning::kind::data_after_ctrl_z) return;
+    all.push_back({static_cast<int>(warning.what), warning.line, warning.source_line});
   }
   std::int64_t last = 0;
+  std::vector<std::vector<std::int64_t>> all;
 };
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view input(reinterpret_cast<const char*>(data), size);
-  memory_fileops ops(input);
+// All that a run shows of itself.
+struct outcome {
+  std::string result;
+  int code = 0;
+  std::int64_t line = 0;
+  std::string file;
+  std::string message;
+  std::vector<std::vector<std::int64_t>> warnings;
   kvalmark::run_summary summary;
-  warning_order warnings;
+  bool operator==(const outcome& other) const {
+    return result == other.result && code == other.code && line == other.line &&
+           file == other.file && message == other.message && warnings == other.warnings &&
+           summary.players == other.summary.players &&
+           summary.lf_line_ends_only == other.summary.lf_line_ends_only;
+  }
+};
+
+outcome run(std::string_view input, std::size_t read_piece, std::optional<write_fault> fault = {}) {
+  memory_fileops ops(input, read_piece, fault);
+  outcome seen;
+  warnings_seen warnings;
+  try {
+    kvalmark::calculate(seen.summary, &warnings, ops);
+  } catch (const kvalmark::ioerror& error) {
+    seen.code = error.code();
+    seen.line = error.line();
+    seen.file = error.file();
+    seen.message = error.what();
+  }
+  seen.result = ops.result;
+  seen.warnings = warnings.all;
+  return seen;
+}
+
+// What holds for the run with the reader's fast paths.
+void check_run(std::string_view input, const outcome& seen) {
   // The first line read always reaches the first CR, so the reader's answer
   // is the data's, up to its first Ctrl-Z.
   const std::string_view content = input.substr(0, input.find('\x1A'));
   const bool lf_only =
       content.find('\n') != std::string_view::npos && content.find('\r') == std::string_view::npos;
-  try {
-    kvalmark::calculate(summary, &warnings, ops);
-    require(!summary.lf_line_ends_only);  // such a file never succeeds
-    require(!lf_only);
-    const std::string& out = ops.result;
-    require(out.compare(0, header.size(), header) == 0);
-    std::size_t at = header.size();
-    for (std::int32_t i = 1; i <= summary.players; ++i) {
-      const std::size_t end = out.find("\r\n", at);
-      require(end != std::string::npos);
-      check_line(std::string_view(out).substr(at, end - at), kvalmark::storedplayer(i));
-      if (i > 1) require(kvalmark::storedplayer(i - 1).rating >= kvalmark::storedplayer(i).rating);
-      at = end + 2;
-    }
-    require(at == out.size());
-    require(summary.players >= 1 && summary.players <= kvalmark::player_capacity);
-  } catch (const kvalmark::ioerror& error) {
-    require(error.code() == kvalmark::iocode::read_beyond_end ||
-            error.code() == kvalmark::iocode::invalid_numeric_input);
-    require(error.line() >= 1);
-    require(error.line() >= warnings.last);
-    require(ops.result.empty());  // every such failure comes before the player lines
-    require(summary.lf_line_ends_only == lf_only);
+  require(seen.summary.lf_line_ends_only == lf_only);
+  if (seen.code != 0) {
+    require(seen.code == kvalmark::iocode::read_beyond_end ||
+            seen.code == kvalmark::iocode::invalid_numeric_input);
+    require(seen.line >= 1);
+    require(seen.file == kvalmark::rating_file_name);
+    require(seen.result.empty());  // every such failure comes before the player lines
+    return;
   }
+  require(!lf_only);  // such a file never succeeds
+  const std::string& out = seen.result;
+  require(out.compare(0, header.size(), header) == 0);
+  std::size_t at = header.size();
+  for (std::int32_t i = 1; i <= seen.summary.players; ++i) {
+    const std::size_t end = out.find("\r\n", at);
+    require(end != std::string::npos);
+    check_line(std::string_view(out).substr(at, end - at), kvalmark::storedplayer(i));
+    if (i > 1) require(kvalmark::storedplayer(i - 1).rating >= kvalmark::storedplayer(i).rating);
+    at = end + 2;
+  }
+  require(at == out.size());
+  require(seen.summary.players >= 1 && seen.summary.players <= kvalmark::player_capacity);
+}
+
+// The result as the run checks it: after each of the header's five steps,
+// then after each player line (a name holds no CR).
+std::vector<std::string> steps_of(const std::string& output) {
+  std::vector<std::string> steps = {"\r\n", "\r\n", std::string(42, ' ') + "Rating", "\r\n",
+                                    "\r\n"};
+  for (std::size_t at = header.size(); at < output.size();) {
+    const std::size_t end = output.find("\r\n", at) + 2;
+    steps.push_back(output.substr(at, end - at));
+    at = end;
+  }
+  return steps;
+}
+
+// The file and code the block-by-block writer leaves on the same disk.
+std::pair<std::string, int> block_by_block(const std::string& output, write_fault fault) {
+  memory_fileops ops({}, 1, fault);
+  kvalmark::iostatus status;
+  int code = 0;
+  {
+    kvalmark::testing::block_by_block_writer writer(ops, status);
+    writer.create(kvalmark::result_file_name);
+    try {
+      for (const auto& step : steps_of(output)) {
+        writer.write_text(step);
+        writer.check();
+      }
+      writer.close();
+      writer.check();
+    } catch (const kvalmark::ioerror& error) {
+      code = error.code();
+    }
+  }
+  return {ops.result, code};
+}
+
+// A number the fuzzer steers by the input's bytes, however few.
+std::uint64_t hash_of(std::string_view input) {
+  std::uint64_t h = 14695981039346656037u;
+  for (const char c : input) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211u;
+  return h;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const outcome whole = run(input, 64 * 1024);
+  require(run(input, 1) == whole);
+  check_run(input, whole);
+  if (whole.code != 0) return 0;
+
+  const std::uint64_t h = hash_of(input);
+  const write_fault fault{h & 1 ? write_fault::full_disk : write_fault::failing_byte,
+                          static_cast<std::int64_t>((h >> 1) % (whole.result.size() + 1))};
+  const outcome failed = run(input, 64 * 1024, fault);
+  const auto [reference, code] = block_by_block(whole.result, fault);
+  require(failed.result == reference);
+  require(failed.code == code);
+  if (code != 0) require(failed.file == kvalmark::result_file_name);
   return 0;
 }

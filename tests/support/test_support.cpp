@@ -6,6 +6,9 @@
 #include <random>
 #include <stdexcept>
 
+#include "calculation.hpp"
+#include "ioerror.hpp"
+
 namespace kvalmark::testing {
 
 namespace {
@@ -57,6 +60,28 @@ std::string read_file(const std::string& name) {
 bool file_exists(const std::string& name) {
   std::error_code ignored;
   return std::filesystem::exists(std::filesystem::symlink_status(name, ignored));
+}
+
+void PrintTo(const run_error& error, std::ostream* os) {
+  if (error.code == 0) {
+    *os << "no I/O error";
+    return;
+  }
+  *os << "code " << error.code << " (" << error.message << ") in '" << error.file << "' at line "
+      << error.line;
+}
+
+run_error io_error_of(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const ioerror& error) {
+    return {error.code(), error.line(), error.file(), error.what(), error.conflict()};
+  }
+  return {};
+}
+
+run_error run_error_of(fileops& ops) {
+  return io_error_of([&] { calculate(ops); });
 }
 
 std::string crlf_lines(std::initializer_list<std::string_view> lines) {

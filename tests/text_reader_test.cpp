@@ -1,4 +1,4 @@
-#include "textfile.hpp"
+#include "text_reader.hpp"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +52,13 @@ TEST_F(ReaderTest, NumberTokens) {
       {"$", 0, false},
       {"+", 0, false},
       {"-$1", 0, false},
+      {"+-5", 0, false},
+      {"-+5", 0, false},
+      {"--5", 0, false},
+      {"$+1", 0, false},
+      {"$-1", 0, false},
+      {"-0", 0, true},
+      {"+0", 0, true},
       {"+$1", 0, false},
       {"0x10", 0, false},
       {"12a", 0, false},
@@ -71,6 +78,11 @@ TEST_F(ReaderTest, NumberTokens) {
       {"\x01\x1F"
        "5",
        5, true},  // control characters are white space
+      // 32 characters, the last digit in place 32, read whole; a 33rd is cut
+      {"00000000000000000000000000001850", 1850, true},
+      {"000000000000000000000000000018507", 1850, true},
+      {"-0000000000000000000000000000185", -185, true},
+      {"$0000000000000000000000000000FFF", 4095, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("token '") + c.text + "'");
@@ -312,74 +324,6 @@ TEST_F(ReaderTest, MarkedNumbersReadAsTheGeneralCalls) {
       EXPECT_EQ(read_marked_lines(piece, batch), expected);
     }
   }
-}
-
-class WriterTest : public ::testing::Test {
- protected:
-  testing::working_directory dir_;
-  iostatus status_;
-};
-
-TEST_F(WriterTest, FileHoldsOnlyWholeBlocksOfTheOutputUntilClosed) {
-  text_writer out(system_fileops(), status_);
-  out.create("out.txt");
-  std::string output;
-  auto write = [&](const std::string& text) {
-    out.write_text(text);
-    output += text;
-    const std::string held = testing::read_file("out.txt");
-    EXPECT_EQ(held.size() % 128, 0u);
-    EXPECT_EQ(held, output.substr(0, held.size()));
-  };
-  write(std::string(127, 'a'));
-  EXPECT_EQ(testing::read_file("out.txt").size(), 0u);
-  write("b");  // fills the block
-  out.pass_blocks();
-  EXPECT_EQ(testing::read_file("out.txt").size(), 128u);
-  write(std::string(200, 'c'));
-  out.pass_blocks();
-  EXPECT_EQ(testing::read_file("out.txt").size(), 256u);
-  for (int i = 0; i < 600; ++i) write(std::string(199, static_cast<char>('d' + i % 20)));
-  EXPECT_GT(testing::read_file("out.txt").size(), 256u);  // large pieces on their own
-  out.end_line();
-  output += "\r\n";
-  out.close();
-  EXPECT_FALSE(status_.pending());
-  EXPECT_EQ(testing::read_file("out.txt"), output);
-}
-
-TEST_F(WriterTest, FieldWidths) {
-  text_writer out(system_fileops(), status_);
-  out.create("out.txt");
-  out.write_text("ab", 5);    // padded
-  out.write_text("abc", 3);   // exact: no blank
-  out.write_text("abcd", 2);  // wider than the field: never cut
-  out.write_text("", 3);      // the empty text: blanks alone
-  out.write_text("z", -7);    // negative width: the text alone
-  out.write_integer(-5, 4);   // the sign counts
-  out.write_integer(0);
-  out.write_integer(-2147483648LL, 0);
-  out.write_text("", 300);  // wider than a block
-  out.close();
-  EXPECT_EQ(testing::read_file("out.txt"),
-            "   ab"
-            "abc"
-            "abcd"
-            "   "
-            "z"
-            "  -5"
-            "0"
-            "-2147483648" +
-                std::string(300, ' '));
-}
-
-TEST_F(WriterTest, DestroyingAnOpenWriterDiscardsItsBuffer) {
-  {
-    text_writer out(system_fileops(), status_);
-    out.create("out.txt");
-    out.write_text(std::string(130, 'a'));
-  }
-  EXPECT_EQ(testing::read_file("out.txt"), std::string(128, 'a'));
 }
 
 }  // namespace

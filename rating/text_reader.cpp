@@ -1,0 +1,251 @@
+#include "text_reader.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "byte_scan.hpp"
+
+namespace kvalmark {
+namespace {
+
+using byte_scan::digits_value;
+using byte_scan::every_byte;
+using byte_scan::find_cr;
+using byte_scan::leading_digit_count;
+using byte_scan::load_eight;
+
+constexpr char cr = '\r';
+constexpr char lf = '\n';
+
+// "$" and hexadecimal digits up to FFFFFFFF, taken as two's complement.
+std::optional<std::int32_t> parse_hexadecimal(std::string_view digits) {
+  std::uint32_t value = 0;
+  const char* const end = digits.data() + digits.size();
+  const auto [stop, error] = std::from_chars(digits.data(), end, value, 16);
+  if (error != std::errc{} || stop != end) return std::nullopt;
+  return static_cast<std::int32_t>(value);
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// An optional sign and decimal digits within the 32-bit signed range.
+// from_chars takes a '-' but no '+': a '+' is dropped, and either sign must
+// have a digit after it.
+std::optional<std::int32_t> parse_decimal(std::string_view token) {
+  const bool plus = token.starts_with('+');
+  if (plus) token.remove_prefix(1);
+  const std::size_t digits_from = !plus && token.starts_with('-') ? 1 : 0;
+  if (token.size() <= digits_from || !is_digit(token[digits_from])) return std::nullopt;
+  std::int32_t value = 0;
+  const char* const end = token.data() + token.size();
+  const auto [stop, error] = std::from_chars(token.data(), end, value);
+  if (error != std::errc{} || stop != end) return std::nullopt;
+  return value;
+}
+
+std::optional<std::int32_t> parse_number(std::string_view token) {
+  if (token.starts_with('$')) return parse_hexadecimal(token.substr(1));
+  return parse_decimal(token);
+}
+
+}  // namespace
+
+text_reader::text_reader(fileops& ops, iostatus& status) : ops_(ops), status_(status) {}
+
+text_reader::~text_reader() {
+  if (file_ != no_file) ops_.close(file_);
+}
+
+void text_reader::open(const std::string& path) {
+  name_ = path;
+  file_error error = ops_.open_read(path, file_);
+  if (!error) {
+    error = ops_.identify(file_, identity_);
+    if (error) {
+      ops_.close(file_);
+      file_ = no_file;
+    }
+  }
+  if (error) {
+    record_failure(error, 0);
+    return;
+  }
+  file_ended_ = false;
+  if (!buffer_) buffer_ = std::make_unique<char[]>(buffer_size);
+  next_ = end_ = buffer_.get();
+  line_ = 1;
+  saw_cr_ = saw_lf_ = ctrl_z_hid_data_ = number_met_end_ = false;
+}
+
+void text_reader::close() {
+  if (file_ == no_file) return;
+  const file_error error = ops_.close(file_);
+  file_ = no_file;
+  file_ended_ = true;
+  if (error) record_failure(error, 0);
+}
+
+bool text_reader::fill() {
+  if (file_ended_) return false;
+  std::size_t n = 0;
+  const file_error error = ops_.read(file_, buffer_.get(), buffer_size, n);
+  if (error || n == 0) {
+    // A failed read ends the data too; the run's check after it raises it.
+    if (error) record_failure(error, line_);
+    file_ended_ = true;
+    return false;
+  }
+  next_ = buffer_.get();
+  end_ = next_ + n;
+  // The data ends at the first Ctrl-Z: nothing after it is ever read, so the
+  // buffer simply stops there.
+  if (const void* z = std::memchr(next_, ctrl_z, n)) {
+    end_ = static_cast<const char*>(z);
+    file_ended_ = true;
+    ctrl_z_hid_data_ = std::any_of(end_ + 1, next_ + n, [](char c) { return !is_white_space(c); });
+  }
+  // Once a CR is seen the line ends are settled: a file with CR line ends
+  // pays for two searches that stop at its first line end, one without any
+  // CR for a pass over each buffer.
+  if (!saw_cr_) {
+    const auto size = static_cast<std::size_t>(end_ - next_);
+    saw_cr_ = std::memchr(next_, cr, size) != nullptr;
+    saw_lf_ = saw_lf_ || std::memchr(next_, lf, size) != nullptr;
+  }
+  return next_ != end_;
+}
+
+void text_reader::skip_white_space_slowly() {
+  for (;;) {
+    if (next_ == end_ && !fill()) return;
+    const char* p = next_;
+    const char* const e = end_;
+    std::int64_t lines = 0;
+    while (p != e && is_white_space(*p)) lines += *p++ == cr;
+    line_ += lines;
+    next_ = p;
+    if (p != e) return;
+  }
+}
+
+std::int32_t text_reader::read_number() {
+  skip_white_space();
+  number_line_ = line_;
+  if (next_ == end_) {  // the end of data
+    number_met_end_ = true;
+    return 0;
+  }
+  return read_token();
+}
+
+// The usual case: at most one blank, up to seven digits ended by white space,
+// and the line's CR further on in the buffer, with the byte after it there
+// too, however long the opponent's name after the number. Blanks and digits
+// hold no CR, so the search for it starts where the line's rest does: the
+// next line's start then waits on nothing but that search, and the work on
+// one line overlaps the next.
+[[gnu::always_inline]] inline const char* text_reader::usual_number_and_line_end(
+    const char* first, std::int32_t& value) const {
+  if (end_ - first < 18) return nullptr;
+  const char* const line_end = find_cr(first, end_ - 1);
+  first += *first == ' ';
+  const std::uint64_t digits = load_eight(first) - every_byte('0');
+  const int count = leading_digit_count(digits);
+  if (count < 1 || count > 7 || !is_white_space(first[count]) || line_end == end_ - 1) {
+    return nullptr;
+  }
+  value = static_cast<std::int32_t>(digits_value(digits, count));
+  return line_end + (line_end[1] == lf ? 2 : 1);
+}
+
+// Anything but the usual case goes the general way.
+std::int32_t text_reader::read_number_and_skip_line() {
+  std::int32_t value = 0;
+  if (const char* const next_line = usual_number_and_line_end(next_, value)) {
+    next_ = next_line;
+    number_line_ = line_++;
+    return value;
+  }
+  return read_number_and_skip_line_slowly();
+}
+
+std::size_t text_reader::read_marked_numbers(const char_set& marks,
+                                             std::span<marked_number> lines) {
+  const char* p = next_;
+  std::size_t n = 0;
+  for (; n < lines.size() && p != end_ && marks[static_cast<unsigned char>(*p)]; ++n) {
+    const char* const next_line = usual_number_and_line_end(p + 1, lines[n].number);
+    if (!next_line) break;
+    lines[n].mark = *p;
+    p = next_line;
+  }
+  if (n > 0) {
+    next_ = p;
+    line_ += static_cast<std::int64_t>(n);
+    number_line_ = line_ - 1;
+  }
+  return n;
+}
+
+std::int32_t text_reader::read_number_and_skip_line_slowly() {
+  const std::int32_t value = read_number();
+  skip_line();
+  return value;
+}
+
+std::int32_t text_reader::read_token() {
+  constexpr std::size_t longest = 32;
+  const char* const first = next_;
+  const char* const stop =
+      static_cast<std::size_t>(end_ - first) > longest ? first + longest : end_;
+  const char* last = first;
+  while (last != stop && !is_white_space(*last)) ++last;
+
+  std::string_view token(first, static_cast<std::size_t>(last - first));
+  char pieced[longest];
+  next_ = last;
+  if (last == end_ && token.size() < longest) {
+    // The token runs into the buffer's end: piece it together across refills.
+    std::memcpy(pieced, token.data(), token.size());
+    std::size_t length = token.size();
+    while (length < longest && (next_ != end_ || fill()) && !is_white_space(*next_)) {
+      pieced[length++] = *next_++;
+    }
+    token = {pieced, length};
+  }
+  const auto value = parse_number(token);
+  if (!value) {
+    record_failure({iocode::invalid_numeric_input, 0}, line_);
+    return 0;
+  }
+  return *value;
+}
+
+bool text_reader::read_line(std::string& text, std::size_t room) {
+  text.clear();
+  for (;;) {
+    if (next_ == end_ && !fill()) return true;
+    const char* stop = find_cr(next_, end_);
+    const std::size_t length = text.size() + static_cast<std::size_t>(stop - next_);
+    if (length > text.capacity() && std::max(length, 2 * text.capacity()) > room) return false;
+    text.append(next_, stop);
+    next_ = stop;
+    if (stop != end_) return true;
+  }
+}
+
+void text_reader::skip_line() {
+  for (;;) {
+    if (next_ == end_ && !fill()) return;
+    next_ = find_cr(next_, end_);
+    if (next_ != end_) break;
+  }
+  ++next_;
+  ++line_;
+  if ((next_ != end_ || fill()) && *next_ == lf) ++next_;
+}
+
+}  // namespace kvalmark

@@ -1,0 +1,70 @@
+#include "byte_scan.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kvalmark {
+namespace {
+
+using namespace byte_scan;
+
+// Eight bytes, how many digits lead them, and the number those make.
+struct digits_case {
+  const char* bytes;
+  int count;
+  std::uint32_t value;
+};
+
+TEST(ByteScan, LeadingDigitsAndTheirValue) {
+  // clang-format off
+  const std::vector<digits_case> cases = {
+  //  bytes        count  value
+      {"1850    ",  4,    1850},
+      {"12345678",  8,    12345678},
+      {"0000000 ",  7,    0},
+      {"9999999\r", 7,    9999999},
+      {"7\t......", 1,    7},
+      {"1/345678",  1,    1},         // '/' lies just below '0'
+      {"12:45678",  2,    12},        // ':' just above '9'
+      {"\x80" "1234567", 0, 0},       // bytes from 128 up are no digits
+      {"\xB0" "1234567", 0, 0},       // nor is '0' with its top bit set
+      {" 1850   ",  0,    0},
+      {"$5dc    ",  0,    0},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("bytes '") + c.bytes + "'");
+    const std::uint64_t digits = load_eight(c.bytes) - every_byte('0');
+    EXPECT_EQ(leading_digit_count(digits), c.count);
+    if (c.count > 0) {
+      EXPECT_EQ(digits_value(digits, c.count), c.value);
+    }
+  }
+}
+
+TEST(ByteScan, LoadEightPutsTheFirstByteLowest) {
+  EXPECT_EQ(load_eight("\x01\x02\x03\x04\x05\x06\x07\x08"), 0x0807060504030201u);
+}
+
+// Where the first CR lies, searched from `from` to `to`; every place in and
+// around the 32 bytes the vector compares first, and beyond them.
+TEST(ByteScan, FindCrAtEveryPlace) {
+  for (std::size_t length : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 100u}) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      SCOPED_TRACE("CR at " + std::to_string(at) + " of " + std::to_string(length));
+      std::string bytes(length, 'a');
+      if (at < length) bytes[at] = '\r';
+      bytes += '\r';  // past the end searched: never found
+      const char* first = bytes.data();
+      EXPECT_EQ(find_cr(first, first + length) - first, static_cast<std::ptrdiff_t>(at));
+    }
+  }
+  const std::string two = "ab\rcd\r";
+  EXPECT_EQ(find_cr(two.data(), two.data() + two.size()) - two.data(), 2);
+}
+
+}  // namespace
+}  // namespace kvalmark
