@@ -27,6 +27,8 @@ class modal_dialog : public QDialog {
 
  private:
   void centre_on_screen();
+  void watch_for_minimising();
+  void bring_back();
   bool placed_ = false;
   bool centring_ = false;  // from the first showing until it is active
   QSize centred_size_;     // the outer size it was centred by
