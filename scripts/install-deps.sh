@@ -7,7 +7,7 @@ PACKAGES="
   build-essential cmake pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   fonts-goudybookletter fonts-liberation fonts-dejavu-core fontconfig
   xvfb xauth xdotool x11-utils openbox x11-xserver-utils
   qt6-gtk-platformtheme gnome-themes-extra qt6-wayland weston

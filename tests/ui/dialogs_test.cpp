@@ -19,6 +19,7 @@
 #include "ui_test_support.hpp"
 #include "version.hpp"
 #include "windowlib.hpp"
+#include "x11_test_support.hpp"
 
 using namespace kvalmark::ui;
 using namespace kvalmark::testing;
@@ -255,20 +256,58 @@ class DialogsTest : public QObject {
     }
   }
 
-  void minimisingADialogTakesTheMainWindowAlong() {
-    // So the window manager never leaves the blocked main window on screen
-    // with its dialog out of sight, and brings both back together.
-    bool main_minimised = false, dialog_back = false;
-    exec_and(w_->help, [&](modal_dialog* d) {
-      d->showMinimized();
-      main_minimised = QTest::qWaitFor([&] { return w_->form->isMinimized(); });
-      w_->form->showNormal();  // as its task bar button would
-      dialog_back = QTest::qWaitFor([&] { return !d->isMinimized() && d->isVisible(); }) &&
-                    !w_->form->isMinimized();
-      d->close();
+  void titleBarHasACloseBoxOnly() {
+    // What the window manager itself allows, read from the server: openbox
+    // lists a function here exactly when it draws the function's box.
+    for (modal_dialog* box : both()) {
+      QStringList actions;
+      exec_and(box, [&](modal_dialog* d) {
+        QTest::qWait(100);  // the manager has managed it once it is active
+        actions = window_manager_actions(d);
+        d->close();
+      });
+      qInfo("%s: %s", qPrintable(box->windowTitle()), qPrintable(actions.join(' ')));
+      QVERIFY(actions.contains("_NET_WM_ACTION_CLOSE"));
+      QVERIFY(actions.contains("_NET_WM_ACTION_MOVE"));
+      for (const char* absent : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                                 "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"}) {
+        QVERIFY2(!actions.contains(absent), absent);
+      }
+    }
+  }
+
+  void aMinimisedDialogComesBackAtOnce_data() {
+    QTest::addColumn<int>("dialog");
+    QTest::addColumn<bool>("from_the_window");
+    for (int d = 0; d < 2; ++d) {
+      const char* name = d == 0 ? "help" : "about";
+      // As a program would ask, and as a title bar drawn by Qt asks.
+      QTest::addRow("%s: the widget minimised", name) << d << false;
+      QTest::addRow("%s: its window minimised", name) << d << true;
+    }
+  }
+
+  void aMinimisedDialogComesBackAtOnce() {
+    QFETCH(int, dialog);
+    QFETCH(bool, from_the_window);
+    bool back = false, both_shown = false, still_modal = false;
+    const int got = exec_and(both()[dialog], [&](modal_dialog* d) {
+      if (from_the_window) {
+        d->windowHandle()->setWindowState(Qt::WindowMinimized);
+      } else {
+        d->showMinimized();
+      }
+      QTest::qWait(300);
+      back = QTest::qWaitFor([&] { return QApplication::activeWindow() == d; });
+      both_shown =
+          d->isVisible() && !d->isMinimized() && w_->form->isVisible() && !w_->form->isMinimized();
+      still_modal = QApplication::activeModalWidget() == d;
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // and works as before
     });
-    QVERIFY(main_minimised);
-    QVERIFY(dialog_back);
+    QVERIFY(back);
+    QVERIFY(both_shown);
+    QVERIFY(still_modal);
+    QCOMPARE(got, 1);
   }
 
   void dialogsAreFixedAndReused() {

@@ -5,10 +5,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
 
+#include "dialogframe.hpp"
 #include "windowlib.hpp"
 
 namespace kvalmark::ui {
@@ -51,6 +54,8 @@ int modal_dialog::exec() {
     placed_ = true;
     centring_ = true;
     winId();  // a native window first: some platforms know its frame from then on
+    ask_for_close_box_only(this);
+    watch_for_minimising();
     centre_on_screen();
   }
   if (auto* ok = findChild<QPushButton*>(QStringLiteral("OKButton"))) ok->setFocus();
@@ -58,6 +63,30 @@ int modal_dialog::exec() {
   const int result = QDialog::exec();
   if (active_before && active_before != this) active_before->activateWindow();
   return result;
+}
+
+void modal_dialog::watch_for_minimising() {
+  // From the window system's side too: an X window manager's box, or Qt's own
+  // title bar on Wayland, which minimises the window without telling the widget.
+  connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+    if (state == Qt::WindowMinimized && isVisible()) {
+      QTimer::singleShot(0, this, &modal_dialog::bring_back);
+    }
+  });
+}
+
+void modal_dialog::bring_back() {
+  if (!isVisible()) return;
+  if (on_wayland()) {
+    // A compositor keeps a minimised surface until the client maps it anew.
+    // QWidget's own hide and show, as QDialog's would end the modal loop.
+    QWidget::setVisible(false);
+    QWidget::setVisible(true);
+  } else {
+    showNormal();  // an X window manager brings the main window back with it
+  }
+  raise();
+  activateWindow();
 }
 
 void modal_dialog::keyPressEvent(QKeyEvent* event) {

@@ -9,6 +9,9 @@ namespace kvalmark::ui {
 // A fixed-size dialog shown modally: centred on the screen at its first
 // showing only, closed by its default button (result 1) or by the close box or
 // Alt+F4 (result 2); Escape does nothing, as there is no cancel button.
+// Its title bar asks for a close box only; where the window system draws a
+// minimise box regardless, a minimised dialog is shown again at once, so the
+// blocked main window is never left alone on screen, nor nothing at all.
 class modal_dialog : public QDialog {
  public:
   static constexpr int closed_by_frame = 2;
@@ -27,6 +30,8 @@ class modal_dialog : public QDialog {
 
  private:
   void centre_on_screen();
+  void watch_for_minimising();
+  void bring_back();
   bool placed_ = false;
   bool centring_ = false;  // from the first showing until it is active
   QSize centred_size_;     // the outer size it was centred by
