@@ -122,7 +122,13 @@ class DialogsTest : public QObject {
   void centredAtFirstShowingThenWhereTheUserLeftIt() {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QPoint first, moved_to(37, 41), second, never_moved;
+    // The window manager frames a window a moment after it is shown; what it
+    // reports before that is the bare client's place.
+    auto framed = [](modal_dialog* d) {
+      (void)QTest::qWaitFor([d] { return d->frameGeometry().size() != d->size(); }, 3000);
+    };
     exec_and(w_->help, [&](modal_dialog* d) {
+      framed(d);
       first = d->frameGeometry().topLeft();
       d->move(moved_to);
       d->close();
@@ -131,11 +137,14 @@ class DialogsTest : public QObject {
     QCOMPARE(first, QPoint(std::max(0, (screen.width() - outer.width()) / 2),
                            std::max(0, (screen.height() - outer.height()) / 2)));
     exec_and(w_->help, [&](modal_dialog* d) {
+      framed(d);
+      (void)QTest::qWaitFor([&] { return d->pos() == moved_to; }, 3000);
       second = d->pos();
       d->close();
     });
     QCOMPARE(second, moved_to);
     exec_and(w_->about, [&](modal_dialog* d) {
+      framed(d);
       never_moved = d->frameGeometry().topLeft();
       d->close();
     });
