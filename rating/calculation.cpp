@@ -230,10 +230,10 @@ class line_ends_note {
 
 }  // namespace
 
-void calculate(run_summary& summary, run_listener* listener, fileops& ops) {
+void calculate(run_summary& summary, run_listener* listener, fileops& ops, scan_width width) {
   summary = {};
   iostatus status;
-  text_reader input(ops, status);
+  text_reader input(ops, status, width);
   const line_ends_note note(summary, input);
   try {
     run_files(summary, listener, ops, status, input);
