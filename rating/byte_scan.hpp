@@ -96,14 +96,12 @@ inline std::uint32_t digits_value(std::uint64_t digits, int count) {
 }
 
 // Inlined only into a caller built for AVX2 (which gnu::flatten brings about).
-[[gnu::target("avx2")]] inline std::uint64_t cr_mask_avx2(
-    const char* block) {
+[[gnu::target("avx2")]] inline std::uint64_t cr_mask_avx2(const char* block) {
   const __m256i crs = _mm256_set1_epi8('\r');
   const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
   const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
   const auto low_bits = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, crs)));
-  const auto high_bits =
-      static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, crs)));
+  const auto high_bits = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, crs)));
   return static_cast<std::uint64_t>(high_bits) << 32 | low_bits;
 }
 #endif

@@ -212,7 +212,8 @@ template <std::uint64_t (*cr_mask)(const char*)>
   const char* const end = end_;
   std::size_t n = 0;
   const char* block = buffer_.get() + ((p - buffer_.get()) & -std::ptrdiff_t{block_size});
-  if (end - block < std::ptrdiff_t{block_size}) return read_marked_numbers_near_end(marks, lines, p, 0);
+  if (end - block < std::ptrdiff_t{block_size})
+    return read_marked_numbers_near_end(marks, lines, p, 0);
   // The CRs of `block` from p on: p begins a line, so none lies between it
   // and the previous line's CR.
   std::uint64_t crs = cr_mask(block) & (~std::uint64_t{0} << (p - block));
@@ -239,8 +240,8 @@ template <std::uint64_t (*cr_mask)(const char*)>
 }
 
 std::size_t text_reader::read_marked_numbers_near_end(const char_set& marks,
-                                                      std::span<marked_number> lines,
-                                                      const char* p, std::size_t n) {
+                                                      std::span<marked_number> lines, const char* p,
+                                                      std::size_t n) {
   for (; n < lines.size() && p != end_ && marks[static_cast<unsigned char>(*p)]; ++n) {
     const char* const next_line = usual_number_and_line_end(p + 1, lines[n].number);
     if (!next_line) break;

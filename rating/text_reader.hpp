@@ -71,13 +71,10 @@ class text_reader {
   std::size_t read_marked_numbers(const char_set& marks, std::span<marked_number> lines) {
     switch (width_) {
 #if defined(KVALMARK_X86_SCAN)
-      case scan_width::avx2:
-        return read_marked_numbers_avx2(marks, lines);
-      case scan_width::sse2:
-        return read_marked_numbers_sse2(marks, lines);
+      case scan_width::avx2: return read_marked_numbers_avx2(marks, lines);
+      case scan_width::sse2: return read_marked_numbers_sse2(marks, lines);
 #endif
-      default:
-        return read_marked_numbers_words(marks, lines);
+      default: return read_marked_numbers_words(marks, lines);
     }
   }
   // All characters up to, not including, the next CR or the end of data;

@@ -314,8 +314,8 @@ TEST(ReaderNotes, DataHiddenByACtrlZ) {
        "a\r\n" + std::string(65536 - 4, ' ') + "\x1A" + "b", true},
       {"data at the look ahead's last byte",
        "a\x1A" + std::string(text_reader::ctrl_z_look_ahead - 1, ' ') + "b", true},
-      {"data past the look ahead",
-       "a\x1A" + std::string(text_reader::ctrl_z_look_ahead, ' ') + "b", false},
+      {"data past the look ahead", "a\x1A" + std::string(text_reader::ctrl_z_look_ahead, ' ') + "b",
+       false},
   };
   // However the system cuts the reads, the answer is the same.
   for (const std::size_t piece : {std::size_t{1}, std::size_t{1000}, SIZE_MAX}) {
