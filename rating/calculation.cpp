@@ -132,9 +132,14 @@ class rating_run {
       const auto room = std::min<std::size_t>(games_batch_.size(),
                                               std::numeric_limits<std::int32_t>::max() - games_);
       const std::size_t n = input_.read_marked_numbers(results, {games_batch_.data(), room});
+      // Summed as whole points, halved once: every partial sum is exact in a
+      // double as in an integer, so the sum is the one game by game gives,
+      // without a floating-point add's wait per game.
+      std::int64_t points = 0;
       for (const auto& game : std::span(games_batch_.data(), n)) {
-        change_ += scorechange(rating_, game.number, score_32ths(game.mark));
+        points += unhalved_scorechange(rating_, game.number, score_32ths(game.mark));
       }
+      change_ += halved(rating_) ? static_cast<double>(points) * 0.5 : static_cast<double>(points);
       games_ += static_cast<std::int32_t>(n);
       if (n < games_batch_.size()) return;
     }
