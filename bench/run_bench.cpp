@@ -1,6 +1,7 @@
 // The whole run, end to end, on generated rating files.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -35,14 +36,16 @@ class null_result_fileops final : public kvalmark::testing::forwarding_fileops {
 };
 
 void whole_run(benchmark::State& state, order kind,
-               kvalmark::fileops& ops = kvalmark::system_fileops()) {
+               kvalmark::fileops& ops = kvalmark::system_fileops(),
+               kvalmark::scan_width width = kvalmark::widest_scan_width()) {
   scratch_directory dir;
   {
     std::ofstream out("RATING.TXT", std::ios::binary);
     out << rating_file(static_cast<int>(state.range(0)), kind);
   }
   for (auto _ : state) {
-    const auto summary = kvalmark::calculate(ops);
+    kvalmark::run_summary summary;
+    kvalmark::calculate(summary, nullptr, ops, width);
     benchmark::DoNotOptimize(summary.players);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -82,6 +85,19 @@ void BM_RunAscendingRatingsWithoutBlockWrites(benchmark::State& state) {
   whole_run(state, order::ascending, ops);
 }
 
+// The worst order in each scan width the processor has (0 words, 1 SSE2,
+// 2 AVX2), the result written nowhere.
+void BM_RunAscendingRatingsInWidth(benchmark::State& state) {
+  const auto width = static_cast<kvalmark::scan_width>(state.range(1));
+  const auto widths = kvalmark::available_scan_widths();
+  if (std::find(widths.begin(), widths.end(), width) == widths.end()) {
+    state.SkipWithError("the processor lacks this width");
+    return;
+  }
+  null_result_fileops ops;
+  whole_run(state, order::ascending, ops, width);
+}
+
 BENCHMARK(BM_RunInputOrder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunAscendingRatings)
     ->Arg(1000)
@@ -89,6 +105,11 @@ BENCHMARK(BM_RunAscendingRatings)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunAscendingRatingsWithoutBlockWrites)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunAscendingRatingsInWidth)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Args({100000, 2})
+    ->Unit(benchmark::kMillisecond);
 // Beside BM_RunAscendingRatings/100000; the whole program is timed against
 // wc -l by scripts/bench-ratio.sh.
 BENCHMARK(BM_ReadTheSameFile)->Arg(100000)->Unit(benchmark::kMillisecond);

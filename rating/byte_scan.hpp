@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#include "scan_width.hpp"
+
+#if defined(KVALMARK_X86_SCAN)
+#include <immintrin.h>
 #endif
 
 namespace kvalmark::byte_scan {
@@ -63,5 +65,45 @@ inline std::uint32_t digits_value(std::uint64_t digits, int count) {
   v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
   return static_cast<std::uint32_t>(v);
 }
+
+// Bit i set where block[i] is a CR, for the 64 bytes at `block`, in each
+// width. The reader finds a run of lines' ends from one such mask instead of
+// searching for each line's end in turn.
+[[gnu::always_inline]] inline std::uint64_t cr_mask_words(const char* block) {
+  std::uint64_t mask = 0;
+  for (int i = 0; i < 8; ++i) {
+    const std::uint64_t v = load_eight(block + 8 * i) ^ every_byte('\r');
+    // The top bit of each byte that is zero, exactly (no borrow between bytes).
+    const std::uint64_t zero =
+        ~(((v & every_byte(0x7F)) + every_byte(0x7F)) | v | every_byte(0x7F));
+    // Those eight top bits gathered into the low byte.
+    mask |= ((zero >> 7) * 0x0102040810204080u >> 56) << (8 * i);
+  }
+  return mask;
+}
+
+#if defined(KVALMARK_X86_SCAN)
+[[gnu::always_inline]] inline std::uint64_t cr_mask_sse2(const char* block) {
+  const __m128i crs = _mm_set1_epi8('\r');
+  std::uint64_t mask = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+    mask |= static_cast<std::uint64_t>(
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, crs))))
+            << (16 * i);
+  }
+  return mask;
+}
+
+// Inlined only into a caller built for AVX2 (which gnu::flatten brings about).
+[[gnu::target("avx2")]] inline std::uint64_t cr_mask_avx2(const char* block) {
+  const __m256i crs = _mm256_set1_epi8('\r');
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+  const auto low_bits = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, crs)));
+  const auto high_bits = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, crs)));
+  return static_cast<std::uint64_t>(high_bits) << 32 | low_bits;
+}
+#endif
 
 }  // namespace kvalmark::byte_scan

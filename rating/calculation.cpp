@@ -132,9 +132,14 @@ class rating_run {
       const auto room = std::min<std::size_t>(games_batch_.size(),
                                               std::numeric_limits<std::int32_t>::max() - games_);
       const std::size_t n = input_.read_marked_numbers(results, {games_batch_.data(), room});
+      // Summed as whole points, halved once: every partial sum is exact in a
+      // double as in an integer, so the sum is the one game by game gives,
+      // without a floating-point add's wait per game.
+      std::int64_t points = 0;
       for (const auto& game : std::span(games_batch_.data(), n)) {
-        change_ += scorechange(rating_, game.number, score_32ths(game.mark));
+        points += unhalved_scorechange(rating_, game.number, score_32ths(game.mark));
       }
+      change_ += halved(rating_) ? static_cast<double>(points) * 0.5 : static_cast<double>(points);
       games_ += static_cast<std::int32_t>(n);
       if (n < games_batch_.size()) return;
     }
@@ -230,10 +235,10 @@ class line_ends_note {
 
 }  // namespace
 
-void calculate(run_summary& summary, run_listener* listener, fileops& ops) {
+void calculate(run_summary& summary, run_listener* listener, fileops& ops, scan_width width) {
   summary = {};
   iostatus status;
-  text_reader input(ops, status);
+  text_reader input(ops, status, width);
   const line_ends_note note(summary, input);
   try {
     run_files(summary, listener, ops, status, input);

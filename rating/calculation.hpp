@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fileops.hpp"
+#include "scan_width.hpp"
 
 namespace kvalmark {
 
@@ -58,8 +59,10 @@ class run_listener {
 // failed.
 run_summary calculate(fileops& ops = system_fileops());
 // The same run, filling `summary` as it goes: after a failure it tells the
-// names opened and what the reader saw of the line ends.
-void calculate(run_summary& summary, run_listener* listener, fileops& ops = system_fileops());
+// names opened and what the reader saw of the line ends. `width` is the
+// reader's (every width gives the same run).
+void calculate(run_summary& summary, run_listener* listener, fileops& ops = system_fileops(),
+               scan_width width = widest_scan_width());
 
 // The calculation run of the button: calculate, then close the main window.
 void calculaterating(const std::function<void()>& close_main_window);

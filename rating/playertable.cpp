@@ -1,6 +1,7 @@
 #include "playertable.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -62,18 +63,20 @@ void sortplayers(std::int32_t first, std::int32_t last) {
   const auto count = static_cast<std::size_t>(last - first) + 1;
   std::vector<std::int32_t> ratings(count);
   for (std::size_t i = 0; i < count; ++i) ratings[i] = table[first + i].rating;
-  // source[k]: the entry that ends up at place k; a place done points to itself.
-  std::vector<std::size_t> source(count);
-  std::iota(source.begin(), source.end(), std::size_t{0});
+  // source[k]: the entry that ends up at place k; a place done points to
+  // itself. Places fit 32 bits (the capacity), which halves the memory the
+  // sort first touches.
+  std::vector<std::uint32_t> source(count);
+  std::iota(source.begin(), source.end(), std::uint32_t{0});
   std::stable_sort(source.begin(), source.end(),
-                   [&](std::size_t a, std::size_t b) { return ratings[a] > ratings[b]; });
+                   [&](std::uint32_t a, std::uint32_t b) { return ratings[a] > ratings[b]; });
 
-  for (std::size_t start = 0; start < count; ++start) {
+  for (std::uint32_t start = 0; start < count; ++start) {
     if (source[start] == start) continue;
     playertype held = std::move(table[first + start]);
-    std::size_t place = start;
+    std::uint32_t place = start;
     while (source[place] != start) {
-      const std::size_t from = source[place];
+      const std::uint32_t from = source[place];
       table[first + place] = std::move(table[first + from]);
       source[place] = place;
       place = from;

@@ -42,12 +42,17 @@ inline int index(std::int64_t absolute_difference) {
 // results follow no pattern a processor could predict, and inline, so that
 // the loop over a player's games keeps the table at hand (measured: a run a
 // twelfth faster than through a call per result).
-inline double scorechange(std::int32_t own, std::int32_t opponent, int score_32ths) {
+// The change before any halving, a whole number of points.
+inline int unhalved_scorechange(std::int32_t own, std::int32_t opponent, int score_32ths) {
   const std::int64_t difference = std::int64_t{own} - opponent;
   const int k = bands::index(difference < 0 ? -difference : difference);
   const int expected_32ths = difference > 0 ? 16 + k : 16 - k;
-  const double value = score_32ths - expected_32ths;
-  return own >= bands::halving_threshold ? value * 0.5 : value;
+  return score_32ths - expected_32ths;
+}
+inline bool halved(std::int32_t own) { return own >= bands::halving_threshold; }
+inline double scorechange(std::int32_t own, std::int32_t opponent, int score_32ths) {
+  const double value = unhalved_scorechange(own, opponent, score_32ths);
+  return halved(own) ? value * 0.5 : value;
 }
 
 // The table's three result columns, by name; the run's scorechange with the

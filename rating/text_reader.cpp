@@ -53,7 +53,8 @@ std::optional<std::int32_t> parse_number(std::string_view token) {
 
 }  // namespace
 
-text_reader::text_reader(fileops& ops, iostatus& status) : ops_(ops), status_(status) {}
+text_reader::text_reader(fileops& ops, iostatus& status, scan_width width)
+    : ops_(ops), status_(status), width_(width) {}
 
 text_reader::~text_reader() {
   if (file_ != no_file) ops_.close(file_);
@@ -74,10 +75,13 @@ void text_reader::open(const std::string& path) {
     return;
   }
   file_ended_ = false;
-  if (!buffer_) buffer_ = std::make_unique<char[]>(buffer_size);
+  if (!buffer_) {
+    buffer_.reset(new (std::align_val_t{block_size}) char[buffer_size]);
+  }
   next_ = end_ = buffer_.get();
   line_ = 1;
-  saw_cr_ = saw_lf_ = ctrl_z_hid_data_ = number_met_end_ = false;
+  saw_cr_ = saw_lf_ = number_met_end_ = false;
+  ctrl_z_ = ctrl_z_state::none;
 }
 
 void text_reader::close() {
@@ -105,7 +109,9 @@ bool text_reader::fill() {
   if (const void* z = std::memchr(next_, ctrl_z, n)) {
     end_ = static_cast<const char*>(z);
     file_ended_ = true;
-    ctrl_z_hid_data_ = std::any_of(end_ + 1, next_ + n, [](char c) { return !is_white_space(c); });
+    after_ctrl_z_ = static_cast<std::size_t>(end_ + 1 - buffer_.get());
+    after_ctrl_z_size_ = static_cast<std::size_t>(next_ + n - (end_ + 1));
+    ctrl_z_ = ctrl_z_state::unseen;
   }
   // Once a CR is seen the line ends are settled: a file with CR line ends
   // pays for two searches that stop at its first line end, one without any
@@ -116,6 +122,28 @@ bool text_reader::fill() {
     saw_lf_ = saw_lf_ || std::memchr(next_, lf, size) != nullptr;
   }
   return next_ != end_;
+}
+
+// The bytes after the Ctrl-Z that the read meeting it brought, then, while
+// fewer than the look ahead and no data among them, more read into the
+// buffer, which the data, all consumed, no longer needs.
+bool text_reader::ctrl_z_hid_data() {
+  if (ctrl_z_ != ctrl_z_state::unseen) return ctrl_z_ == ctrl_z_state::data;
+  const auto is_data = [](char c) { return !is_white_space(c); };
+  std::size_t left = ctrl_z_look_ahead;
+  const char* first = buffer_.get() + after_ctrl_z_;
+  std::size_t size = std::min(after_ctrl_z_size_, left);
+  bool found = std::any_of(first, first + size, is_data);
+  left -= size;
+  while (!found && left > 0 && file_ != no_file) {
+    std::size_t n = 0;
+    if (ops_.read(file_, buffer_.get(), std::min(left, buffer_size), n) || n == 0) break;
+    found = std::any_of(buffer_.get(), buffer_.get() + n, is_data);
+    left -= n;
+  }
+  next_ = end_ = buffer_.get();  // nothing of it is data
+  ctrl_z_ = found ? ctrl_z_state::data : ctrl_z_state::white;
+  return found;
 }
 
 void text_reader::skip_white_space_slowly() {
@@ -172,10 +200,48 @@ std::int32_t text_reader::read_number_and_skip_line() {
   return read_number_and_skip_line_slowly();
 }
 
-std::size_t text_reader::read_marked_numbers(const char_set& marks,
-                                             std::span<marked_number> lines) {
+// Lines in the buffer's whole blocks, their ends taken from each block's
+// mask of CRs in turn; a line is taken only where the usual number's rules
+// hold (those of usual_number_and_line_end), and its end is the first CR
+// after its mark, as find_cr finds it. Where a line's end lies past the
+// whole blocks, the lines go on one by one.
+template <std::uint64_t (*cr_mask)(const char*)>
+[[gnu::always_inline]] inline std::size_t text_reader::read_marked_numbers_by_blocks(
+    const char_set& marks, std::span<marked_number> lines) {
   const char* p = next_;
+  const char* const end = end_;
   std::size_t n = 0;
+  const char* block = buffer_.get() + ((p - buffer_.get()) & -std::ptrdiff_t{block_size});
+  if (end - block < std::ptrdiff_t{block_size})
+    return read_marked_numbers_near_end(marks, lines, p, 0);
+  // The CRs of `block` from p on: p begins a line, so none lies between it
+  // and the previous line's CR.
+  std::uint64_t crs = cr_mask(block) & (~std::uint64_t{0} << (p - block));
+  while (n < lines.size() && end - p >= 19 && marks[static_cast<unsigned char>(*p)]) {
+    const char* first = p + 1;
+    first += *first == ' ';
+    const std::uint64_t digits = load_eight(first) - every_byte('0');
+    const int count = leading_digit_count(digits);
+    if (count < 1 || count > 7 || !is_white_space(first[count])) break;
+    while (crs == 0 && end - (block + block_size) >= std::ptrdiff_t{block_size}) {
+      block += block_size;
+      crs = cr_mask(block);
+    }
+    if (crs == 0) break;  // past the whole blocks
+    const char* const line_end = block + std::countr_zero(crs);
+    crs &= crs - 1;
+    if (end - line_end < 2) break;
+    lines[n].mark = *p;
+    lines[n].number = static_cast<std::int32_t>(digits_value(digits, count));
+    ++n;
+    p = line_end + (line_end[1] == lf ? 2 : 1);
+  }
+  return read_marked_numbers_near_end(marks, lines, p, n);
+}
+
+std::size_t text_reader::read_marked_numbers_near_end(const char_set& marks,
+                                                      std::span<marked_number> lines, const char* p,
+                                                      std::size_t n) {
   for (; n < lines.size() && p != end_ && marks[static_cast<unsigned char>(*p)]; ++n) {
     const char* const next_line = usual_number_and_line_end(p + 1, lines[n].number);
     if (!next_line) break;
@@ -189,6 +255,34 @@ std::size_t text_reader::read_marked_numbers(const char_set& marks,
   }
   return n;
 }
+
+std::size_t text_reader::read_marked_numbers_words(const char_set& marks,
+                                                   std::span<marked_number> lines) {
+  return read_marked_numbers_by_blocks<byte_scan::cr_mask_words>(marks, lines);
+}
+
+#if defined(KVALMARK_X86_SCAN)
+std::size_t text_reader::read_marked_numbers_sse2(const char_set& marks,
+                                                  std::span<marked_number> lines) {
+  return read_marked_numbers_by_blocks<byte_scan::cr_mask_sse2>(marks, lines);
+}
+
+// Built for AVX2, called only where the processor has it; everything it
+// calls is built into it, for AVX2 too.
+[[gnu::target("avx2"), gnu::flatten]] std::size_t text_reader::read_marked_numbers_avx2(
+    const char_set& marks, std::span<marked_number> lines) {
+  return read_marked_numbers_by_blocks<byte_scan::cr_mask_avx2>(marks, lines);
+}
+#else
+std::size_t text_reader::read_marked_numbers_sse2(const char_set& marks,
+                                                  std::span<marked_number> lines) {
+  return read_marked_numbers_words(marks, lines);
+}
+std::size_t text_reader::read_marked_numbers_avx2(const char_set& marks,
+                                                  std::span<marked_number> lines) {
+  return read_marked_numbers_words(marks, lines);
+}
+#endif
 
 std::int32_t text_reader::read_number_and_skip_line_slowly() {
   const std::int32_t value = read_number();

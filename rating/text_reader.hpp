@@ -9,6 +9,7 @@
 
 #include "fileops.hpp"
 #include "ioerror.hpp"
+#include "scan_width.hpp"
 
 namespace kvalmark {
 
@@ -19,7 +20,8 @@ namespace kvalmark {
 // Failures are recorded in the run's status, never thrown.
 class text_reader {
  public:
-  text_reader(fileops& ops, iostatus& status);
+  // `width` is how wide the game lines' scan looks at once; each reads alike.
+  text_reader(fileops& ops, iostatus& status, scan_width width = widest_scan_width());
   ~text_reader();
   text_reader(const text_reader&) = delete;
   text_reader& operator=(const text_reader&) = delete;
@@ -66,7 +68,15 @@ class text_reader {
   // the buffer, into `lines` (as many as it holds); returns how many. It
   // stops before any other line, which the general calls then read: this is
   // the common case of those calls, in one pass with nothing but the buffer.
-  std::size_t read_marked_numbers(const char_set& marks, std::span<marked_number> lines);
+  std::size_t read_marked_numbers(const char_set& marks, std::span<marked_number> lines) {
+    switch (width_) {
+#if defined(KVALMARK_X86_SCAN)
+      case scan_width::avx2: return read_marked_numbers_avx2(marks, lines);
+      case scan_width::sse2: return read_marked_numbers_sse2(marks, lines);
+#endif
+      default: return read_marked_numbers_words(marks, lines);
+    }
+  }
   // All characters up to, not including, the next CR or the end of data;
   // false, the rest of the line unread, where the text's storage would grow
   // past `room` bytes (taking each growth to double it).
@@ -83,9 +93,12 @@ class text_reader {
   // noted where reading branches anyway, so reading pays nothing for them.
   // The data read so far holds an LF but no CR: its lines end in LF only.
   bool lf_line_ends_only() const noexcept { return saw_lf_ && !saw_cr_; }
-  // The data ended at a Ctrl-Z with more than white space after it (as far
-  // as the buffer holding the Ctrl-Z reaches).
-  bool ctrl_z_hid_data() const noexcept { return ctrl_z_hid_data_; }
+  // The data ended at a Ctrl-Z and more than white space lies among the
+  // ctrl_z_look_ahead bytes after it. Asked at the end of data only: it may
+  // read on past the Ctrl-Z to see them, whatever pieces the system reads
+  // in, and ignores any failure there, since the data has ended.
+  bool ctrl_z_hid_data();
+  static constexpr std::size_t ctrl_z_look_ahead = 4096;
   // A number was asked for at the end of data. Since the data never resumes,
   // this also tells whether the latest read_number met the end or a token.
   bool number_met_end() const noexcept { return number_met_end_; }
@@ -94,6 +107,11 @@ class text_reader {
 
  private:
   static constexpr std::size_t buffer_size = 64 * 1024;
+  // The buffer begins a block, so that its blocks are the cache's lines.
+  static constexpr std::size_t block_size = 64;
+  struct aligned_delete {
+    void operator()(char* p) const { ::operator delete[](p, std::align_val_t{block_size}); }
+  };
 
   // White space is every byte up to 32 but Ctrl-Z, which the buffer never
   // holds: the data ends before it.
@@ -114,6 +132,16 @@ class text_reader {
   // whole in the buffer.
   const char* usual_number_and_line_end(const char* first, std::int32_t& value) const;
   std::int32_t read_number_and_skip_line_slowly();
+  // read_marked_numbers in each width, and what they share: lines whose
+  // ends one 64-byte mask of the buffer shows, then those near the buffer's
+  // end one by one.
+  std::size_t read_marked_numbers_words(const char_set& marks, std::span<marked_number> lines);
+  std::size_t read_marked_numbers_sse2(const char_set& marks, std::span<marked_number> lines);
+  std::size_t read_marked_numbers_avx2(const char_set& marks, std::span<marked_number> lines);
+  template <std::uint64_t (*cr_mask)(const char*)>
+  std::size_t read_marked_numbers_by_blocks(const char_set& marks, std::span<marked_number> lines);
+  std::size_t read_marked_numbers_near_end(const char_set& marks, std::span<marked_number> lines,
+                                           const char* p, std::size_t n);
   std::int32_t read_token();
   // At a line of the data, or 0 for the file as a whole (opening, closing).
   void record_failure(file_error error, std::int64_t line) {
@@ -129,7 +157,8 @@ class text_reader {
   std::string name_;
   file_identity identity_;
   bool file_ended_ = true;
-  std::unique_ptr<char[]> buffer_;
+  scan_width width_;
+  std::unique_ptr<char[], aligned_delete> buffer_;
   const char* next_ = nullptr;
   const char* end_ = nullptr;
   std::int64_t line_ = 1;
@@ -137,7 +166,11 @@ class text_reader {
   std::int64_t number_line_ = 0;
   bool saw_cr_ = false;
   bool saw_lf_ = false;
-  bool ctrl_z_hid_data_ = false;
+  // Where the bytes after the Ctrl-Z begin in the buffer, and how many the
+  // read that met it brought; then whether the look ahead found data.
+  std::size_t after_ctrl_z_ = 0;
+  std::size_t after_ctrl_z_size_ = 0;
+  enum class ctrl_z_state { none, unseen, data, white } ctrl_z_ = ctrl_z_state::none;
   bool number_met_end_ = false;
 };
 

@@ -66,5 +66,44 @@ TEST(ByteScan, FindCrAtEveryPlace) {
   EXPECT_EQ(find_cr(two.data(), two.data() + two.size()) - two.data(), 2);
 }
 
+// The mask of a block's CRs, in each width the processor has: a CR at every
+// place, among bytes that differ from a CR in one bit only, and every byte
+// value beside one.
+TEST(ByteScan, CrMaskInEveryWidth) {
+  const auto mask_in = [](scan_width width, const char* block) -> std::uint64_t {
+    switch (width) {
+#if defined(KVALMARK_X86_SCAN)
+      case scan_width::avx2: return cr_mask_avx2(block);
+      case scan_width::sse2: return cr_mask_sse2(block);
+#endif
+      default: return cr_mask_words(block);
+    }
+  };
+  std::vector<std::string> blocks;
+  std::vector<std::uint64_t> masks;
+  for (int at = 0; at < 64; ++at) {
+    std::string near_misses(64, '\0');
+    for (int i = 0; i < 64; ++i) near_misses[i] = static_cast<char>('\r' ^ (1 << (i % 8)));
+    near_misses[at] = '\r';
+    blocks.push_back(near_misses);
+    masks.push_back(std::uint64_t{1} << at);
+  }
+  for (int value = 0; value < 256; ++value) {
+    std::string block(64, static_cast<char>(value));
+    block[value % 64] = '\r';
+    blocks.push_back(block);
+    masks.push_back(value == '\r' ? ~std::uint64_t{0} : std::uint64_t{1} << (value % 64));
+  }
+  blocks.push_back(std::string(64, '\r'));
+  masks.push_back(~std::uint64_t{0});
+  for (const scan_width width : available_scan_widths()) {
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      SCOPED_TRACE("width " + std::to_string(static_cast<int>(width)) + ", block " +
+                   std::to_string(i));
+      EXPECT_EQ(mask_in(width, blocks[i].data()), masks[i]);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvalmark

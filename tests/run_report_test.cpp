@@ -3,10 +3,13 @@
 // file's lines end in LF only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "calculation.hpp"
+#include "forwarding_fileops.hpp"
 #include "ioerror.hpp"
 #include "playertable.hpp"
 #include "test_support.hpp"
@@ -223,15 +226,28 @@ void read_all(text_reader& reader) {
 }
 
 // A reader that has read `bytes` to their end, line by line.
+// The real file layer, its reads cut to at most `piece` bytes.
+class piecewise_fileops final : public testing::forwarding_fileops {
+ public:
+  explicit piecewise_fileops(std::size_t piece) : piece_(piece) {}
+  file_error read(file_handle file, char* buffer, std::size_t size, std::size_t& got) override {
+    return real().read(file, buffer, std::min(size, piece_), got);
+  }
+
+ private:
+  std::size_t piece_;
+};
+
 struct read_through {
-  explicit read_through(const std::string& bytes) {
+  explicit read_through(const std::string& bytes, std::size_t piece = SIZE_MAX) : ops(piece) {
     write_file("in.txt", bytes);
     reader.open("in.txt");
     read_all(reader);
   }
   testing::working_directory dir;
   iostatus status;
-  text_reader reader{system_fileops(), status};
+  piecewise_fileops ops;
+  text_reader reader{ops, status};
 };
 
 TEST(ReaderNotes, LfOnlyLineEndsAsFarAsTheDataWasRead) {
@@ -294,11 +310,20 @@ TEST(ReaderNotes, DataHiddenByACtrlZ) {
        "b",
        true},
       {"a Ctrl-Z in a later buffer", std::string(200000, 'a') + "\x1A#", true},
+      {"data in the read after the one that met the Ctrl-Z",
+       "a\r\n" + std::string(65536 - 4, ' ') + "\x1A" + "b", true},
+      {"data at the look ahead's last byte",
+       "a\x1A" + std::string(text_reader::ctrl_z_look_ahead - 1, ' ') + "b", true},
+      {"data past the look ahead", "a\x1A" + std::string(text_reader::ctrl_z_look_ahead, ' ') + "b",
+       false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const read_through notes(c.bytes);
-    EXPECT_EQ(notes.reader.ctrl_z_hid_data(), c.hidden);
+  // However the system cuts the reads, the answer is the same.
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{1000}, SIZE_MAX}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", reads of at most " + std::to_string(piece));
+      read_through notes(c.bytes, piece);
+      EXPECT_EQ(notes.reader.ctrl_z_hid_data(), c.hidden);
+    }
   }
 }
 

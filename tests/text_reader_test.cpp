@@ -259,11 +259,12 @@ struct marked_read {
 
 // Reads m.txt to its end the general way, or in batches of `batch` lines
 // with the general way for each line a batch stops at.
-std::vector<marked_read> read_marked_lines(std::size_t piece, std::size_t batch) {
+std::vector<marked_read> read_marked_lines(std::size_t piece, std::size_t batch,
+                                           scan_width width = widest_scan_width()) {
   testing::faulty_fileops ops;
   ops.limit_reads(piece);
   iostatus status;
-  text_reader reader(ops, status);
+  text_reader reader(ops, status, width);
   reader.open("m.txt");
   text_reader::char_set marks{};
   marks['1'] = marks['x'] = marks['0'] = true;
@@ -284,33 +285,37 @@ std::vector<marked_read> read_marked_lines(std::size_t piece, std::size_t batch)
   }
 }
 
-// The batches read what the general calls read, wherever the buffer ends.
+// The batches read what the general calls read, wherever the buffer ends,
+// in every scan width; the lines three times, each time a byte further on
+// against the blocks.
 TEST_F(ReaderTest, MarkedNumbersReadAsTheGeneralCalls) {
   std::string bytes;
-  for (const char* line : {"1 1500 Opponent name",
-                           "x 937",
-                           "0 1234567\tend",
-                           "1 12345678 y",
-                           "x1500 no blank",
-                           "0  1500 two blanks",
-                           "1 $5dc",
-                           "x -5",
-                           "# after the games",
-                           "Player 2",
-                           "1000",
-                           "1 2147483648",
-                           "0 1500x",
-                           "1 42",
-                           "x\r\n900 on the next line",
-                           "1 7\n lone LF",
-                           "0 15 00",
-                           "1 1100 a long rest of the line, longer than sixteen bytes",
-                           " 1 1500",
-                           "2 1500",
-                           "1 1500"}) {
-    bytes += line;
-    bytes += "\r\n";
-  }
+  for (const char* shift : {"", " ", "  "})
+    for (const char* line : {shift,
+                             "1 1500 Opponent name",
+                             "x 937",
+                             "0 1234567\tend",
+                             "1 12345678 y",
+                             "x1500 no blank",
+                             "0  1500 two blanks",
+                             "1 $5dc",
+                             "x -5",
+                             "# after the games",
+                             "Player 2",
+                             "1000",
+                             "1 2147483648",
+                             "0 1500x",
+                             "1 42",
+                             "x\r\n900 on the next line",
+                             "1 7\n lone LF",
+                             "0 15 00",
+                             "1 1100 a long rest of the line, longer than sixteen bytes",
+                             " 1 1500",
+                             "2 1500",
+                             "1 1500"}) {
+      bytes += line;
+      bytes += "\r\n";
+    }
   bytes += "x 99\r0 98\r";  // lone CRs
   bytes +=
       "1 31\x1A"
@@ -318,10 +323,13 @@ TEST_F(ReaderTest, MarkedNumbersReadAsTheGeneralCalls) {
   write_file("m.txt", bytes);
   const auto expected = read_marked_lines(1 << 20, 0);
   ASSERT_GT(expected.size(), 20u);
-  for (std::size_t piece : {1u, 7u, 8u, 17u, 19u, 31u, 1u << 20}) {
-    for (std::size_t batch : {1u, 3u, 64u}) {
-      SCOPED_TRACE("pieces of " + std::to_string(piece) + ", batches of " + std::to_string(batch));
-      EXPECT_EQ(read_marked_lines(piece, batch), expected);
+  for (const scan_width width : available_scan_widths()) {
+    for (std::size_t piece : {1u, 7u, 8u, 17u, 19u, 31u, 64u, 100u, 200u, 1u << 20}) {
+      for (std::size_t batch : {1u, 3u, 64u}) {
+        SCOPED_TRACE("width " + std::to_string(static_cast<int>(width)) + ", pieces of " +
+                     std::to_string(piece) + ", batches of " + std::to_string(batch));
+        EXPECT_EQ(read_marked_lines(piece, batch, width), expected);
+      }
     }
   }
 }

@@ -1,7 +1,8 @@
 // libFuzzer target: arbitrary bytes as RATING.TXT, the result kept in memory.
 // Differential: every input runs with one-byte reads, where no fast path of
-// the reader can start, and with 64 KiB reads, where they all can; the two
-// must give the same result bytes, code, line, file, message and warnings.
+// the reader can start, with reads of 200 bytes, and with 64 KiB reads, where
+// they all can, in every scan width the processor has; all must give the same result bytes, code,
+// line, file, message and warnings.
 // The result's write then fails at an offset taken from the input, and the
 // gathering writer must leave the file and code the block-by-block writer
 // leaves. Beside that, what holds for every input: an error is one a rating
@@ -124,7 +125,7 @@ void check_line(std::string_view line, const kvalmark::playertype& player) {
   require(name.find('\r') == std::string::npos);
 }
 
-// Warnings, kept (all but one); they come in the order of the file, each on a line the run
+// Warnings, kept; they come in the order of the file, each on a line the run
 // reached.
 class warnings_seen final : public kvalmark::run_listener {
  public:
@@ -137,9 +138,6 @@ class warnings_seen final : public kvalmark::run_listener {
       require(warning.source_line == 0);
       last = warning.line;
     }
-    // What follows a Ctrl-Z is told only as far as the read that met it
-    // reaches, so that warning depends on the pieces the system gives.
-    if (warning.what == kvalmark::run_warning::kind::data_after_ctrl_z) return;
     all.push_back({static_cast<int>(warning.what), warning.line, warning.source_line});
   }
   std::int64_t last = 0;
@@ -163,12 +161,13 @@ struct outcome {
   }
 };
 
-outcome run(std::string_view input, std::size_t read_piece, std::optional<write_fault> fault = {}) {
+outcome run(std::string_view input, std::size_t read_piece, std::optional<write_fault> fault = {},
+            kvalmark::scan_width width = kvalmark::widest_scan_width()) {
   memory_fileops ops(input, read_piece, fault);
   outcome seen;
   warnings_seen warnings;
   try {
-    kvalmark::calculate(seen.summary, &warnings, ops);
+    kvalmark::calculate(seen.summary, &warnings, ops, width);
   } catch (const kvalmark::ioerror& error) {
     seen.code = error.code();
     seen.line = error.line();
@@ -257,8 +256,14 @@ std::uint64_t hash_of(std::string_view input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
+  static const auto widths = kvalmark::available_scan_widths();
   const outcome whole = run(input, 64 * 1024);
   require(run(input, 1) == whole);
+  // Reads of 200 bytes refill the buffer after three whole blocks.
+  require(run(input, 200) == whole);
+  for (const auto width : widths) {
+    if (width != widths.back()) require(run(input, 64 * 1024, {}, width) == whole);
+  }
   check_run(input, whole);
   if (whole.code != 0) return 0;
 
