@@ -279,6 +279,28 @@ class MainWindowTest : public QObject {
     QVERIFY(!w_->form->isVisible());
   }
 
+  // A program file of a long name makes a caption wider than the box's text.
+  void errorBoxIsWideEnoughForALongCaption() {
+    const QString title = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Kvalmarkratingcalculatorfortheclub"));
+    int width = 0, caption_needs = 0;
+    on_next_modal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      QVERIFY(box != nullptr);
+      QTest::qWait(50);  // laid out once shown
+      width = box->width();
+      const QFontMetrics font(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+      const int bar = w_->form->geometry().top() - w_->form->frameGeometry().top();
+      caption_needs = font.horizontalAdvance(box->windowTitle()) + 3 * bar;
+      box->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(w_->form->Button1, Qt::LeftButton);
+    QCoreApplication::setApplicationName(title);
+    QVERIFY2(caption_needs > 300, "the caption is long");
+    QVERIFY2(width >= caption_needs,
+             qPrintable(QStringLiteral("%1 < %2").arg(width).arg(caption_needs)));
+  }
+
   void failedRunShowsTheErrorBoxAndTheWindowStaysUsable() {
     QString text, caption;
     QMessageBox::Icon icon = QMessageBox::NoIcon;

@@ -137,7 +137,9 @@ int width_for_caption(const QWidget* box, const QString& caption) {
 }
 
 void show_error_box(QWidget* parent, const QString& message) {
-  QMessageBox box(QMessageBox::Critical, application_title(), message + QLatin1Char('.'),
+  // The title initialise_application gave the application.
+  QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
+                  message + QLatin1Char('.'),
                   QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("ErrorBox"));
   // A message box sizes itself to its layout alone, so the caption's room
