@@ -124,6 +124,11 @@ class text_reader {
       ++next_;  // the one blank between a result and a rating
       return;
     }
+    if (end_ - next_ >= 3 && next_[0] == '\r' && next_[1] == '\n' && !is_white_space(next_[2])) {
+      next_ += 2;  // one line end before more text, as after each "#"
+      ++line_;
+      return;
+    }
     skip_white_space_slowly();
   }
   void skip_white_space_slowly();

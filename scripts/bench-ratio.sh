@@ -5,6 +5,10 @@
 # pair by pair and its median printed.
 #   scripts/bench-ratio.sh [BUILD_DIR] [PLAYERS] [PAIRS]
 # KVALMARK_BENCH_CPU names the core (the last one unless told).
+# Each run empties the result that the run before it wrote, still in the
+# page cache: a user's repeated run, whose old result reached the disk long
+# ago, pays about 2 ms more to empty it, a first run (no result yet) about
+# 2 ms less.
 set -eu
 build=$(realpath "${1:-build}")
 players=${2:-100000}
