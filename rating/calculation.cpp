@@ -26,7 +26,7 @@ class rating_run {
 
   std::int32_t read_and_rank() {
     read_name();
-    if (name_.starts_with("\xEF\xBB\xBF")) warn(run_warning::kind::byte_order_mark, 1);
+    if (player_.name.starts_with("\xEF\xBB\xBF")) warn(run_warning::kind::byte_order_mark, 1);
     read_rating();
     ended_ = false;
     writeheader(output_);
@@ -57,13 +57,13 @@ class rating_run {
   }
 
   // The table's room is taken at its first use, whatever the run; the names
-  // are this run's (an earlier run's stay in the entries not filled again).
-  static constexpr std::size_t names_room =
-      run_memory_cap - sizeof(playertype) * (player_capacity + 1);
+  // are the one being read and the long ones this run stored (an earlier
+  // run's stay in the entries not filled again).
+  static constexpr std::size_t names_room = run_memory_cap - player_table_bytes;
 
   void read_name() {
     const std::size_t room = names_held_ < names_room ? names_room - names_held_ : 0;
-    if (!input_.read_line(name_, room)) throw out_of_memory();
+    if (!input_.read_line(player_.name, room)) throw out_of_memory();
     input_.skip_line();
     input_.check();
   }
@@ -170,8 +170,16 @@ class rating_run {
       input_.raise(iocode::invalid_numeric_input);
     }
     rating_ = static_cast<std::int32_t>(new_rating);
-    names_held_ += name_.capacity();
-    storeplayer(players_, {change_ >= 0 ? '+' : '-', std::move(name_), rating_, change_, games_});
+    // The table copies the name, so the name's storage serves the next one;
+    // a long name's copy counts against the names' room beside it.
+    const std::size_t kept = player_.name.size() > inline_name_bytes ? player_.name.size() : 0;
+    if (names_held_ + player_.name.capacity() + kept > names_room) throw out_of_memory();
+    names_held_ += kept;
+    player_.sign = change_ >= 0 ? '+' : '-';
+    player_.rating = rating_;
+    player_.change = change_;
+    player_.games = games_;
+    storeplayer(players_, player_);
     in_player_ = false;
     const std::int64_t hash_line = input_.line();
     if (at_end()) {
@@ -188,7 +196,7 @@ class rating_run {
   text_writer& output_;
   run_listener* listener_;
 
-  std::string name_;
+  playertype player_;  // the name read; the rest filled at the "#"
   std::int32_t rating_ = 0;
   double change_ = 0;
   std::int32_t games_ = 0;
@@ -196,7 +204,7 @@ class rating_run {
   bool in_player_ = false;
   bool ended_ = false;
   std::int64_t next_name_line_ = 0;  // where the name after the latest "#" began
-  std::size_t names_held_ = 0;       // the storage of the names stored
+  std::size_t names_held_ = 0;       // the long names stored
   std::array<text_reader::marked_number, 64> games_batch_;
 };
 

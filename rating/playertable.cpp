@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -11,15 +13,98 @@
 namespace kvalmark {
 namespace {
 
+// An entry as the table keeps it: its fields, and its name inside it when
+// short, as most are, or else in a room of its own that it owns. A table of
+// std::string entries took twice the memory, whose first touch cost a run of
+// 100000 players more than anything else it did.
+class entry {
+ public:
+  entry() = default;
+  explicit entry(const playertype& player)
+      : change_(player.change), rating_(player.rating), games_(player.games), sign_(player.sign) {
+    keep_name(player.name);
+  }
+  entry(entry&& other) noexcept { take(other); }
+  entry& operator=(entry&& other) noexcept {
+    if (this != &other) {
+      release();
+      take(other);
+    }
+    return *this;
+  }
+  ~entry() { release(); }
+
+  stored_player read() const { return {sign_, name(), rating_, change_, games_}; }
+  std::int32_t rating() const { return rating_; }
+
+ private:
+  static constexpr std::uint8_t long_name = 0xFF;
+  struct long_text {
+    char* bytes;
+    std::uint32_t size;
+  };
+  // A long name's place and size, side by side in the inline name's bytes.
+  static constexpr std::size_t size_at = sizeof(char*);
+  static_assert(size_at + sizeof(std::uint32_t) <= inline_name_bytes);
+
+  void keep_name(const std::string& name) {
+    if (name.size() <= inline_name_bytes) {
+      std::memcpy(text_, name.data(), name.size());
+      size_ = static_cast<std::uint8_t>(name.size());
+      return;
+    }
+    if (name.size() > std::numeric_limits<std::uint32_t>::max()) {
+      throw std::length_error("player name");
+    }
+    const long_text kept{new char[name.size()], static_cast<std::uint32_t>(name.size())};
+    std::memcpy(kept.bytes, name.data(), name.size());
+    std::memcpy(text_, &kept.bytes, sizeof kept.bytes);
+    std::memcpy(text_ + size_at, &kept.size, sizeof kept.size);
+    size_ = long_name;
+  }
+  long_text held() const {
+    long_text kept{};
+    std::memcpy(&kept.bytes, text_, sizeof kept.bytes);
+    std::memcpy(&kept.size, text_ + size_at, sizeof kept.size);
+    return kept;
+  }
+  std::string_view name() const {
+    if (size_ != long_name) return {text_, size_};
+    const long_text kept = held();
+    return {kept.bytes, kept.size};
+  }
+  void take(entry& other) {
+    change_ = other.change_;
+    rating_ = other.rating_;
+    games_ = other.games_;
+    sign_ = other.sign_;
+    size_ = other.size_;
+    std::memcpy(text_, other.text_, sizeof text_);
+    other.size_ = 0;
+  }
+  void release() {
+    if (size_ == long_name) delete[] held().bytes;
+    size_ = 0;
+  }
+
+  double change_ = 0;
+  std::int32_t rating_ = 0;
+  std::int32_t games_ = 0;
+  char sign_ = '+';
+  std::uint8_t size_ = 0;  // of an inline name, or long_name
+  char text_[inline_name_bytes]{};
+};
+static_assert(sizeof(entry) == player_entry_bytes);
+
 // Entry 0 is unused so that entries are numbered from 1. The table lives
-// until the program ends and is never destroyed: tearing down 100001 entries
-// at exit would only cost time. Room for all of them is taken at once, so
-// entries never move, but an entry is made only when a run stores it or the
-// ranking reaches it: made up front, the 6 MB of entries cost a club of 50
-// players more than its run.
-std::vector<playertype>& player_table() {
+// until the program ends and is never destroyed: tearing it down at exit
+// would only cost time. Room for all of them is taken at once, so entries
+// never move, but an entry is made only when a run stores it or the ranking
+// reaches it: made up front, the 3 MB of entries cost a club of 50 players
+// more than its run.
+std::vector<entry>& player_table() {
   static auto* table = [] {
-    auto* entries = new std::vector<playertype>;
+    auto* entries = new std::vector<entry>;
     entries->reserve(player_capacity + 1);
     return entries;
   }();
@@ -33,7 +118,7 @@ void check_number(std::int32_t number) {
 }
 
 // Makes every entry up to `number`, within the room taken at the start.
-playertype& made_entry(std::int32_t number) {
+entry& made_entry(std::int32_t number) {
   check_number(number);
   auto& table = player_table();
   const auto index = static_cast<std::size_t>(number);
@@ -44,24 +129,22 @@ playertype& made_entry(std::int32_t number) {
 }  // namespace
 
 // A run stores its players in turn, each the entry after the last one made:
-// that one is made from the player at once, not made empty and then filled
-// (measured: a run a fiftieth faster).
-void storeplayer(std::int32_t number, playertype&& entry) {
+// that one is made from the player at once, not made empty and then filled.
+void storeplayer(std::int32_t number, const playertype& player) {
   auto& table = player_table();
   if (static_cast<std::size_t>(number) == table.size() && number >= 1 &&
       number <= player_capacity) {
-    table.push_back(std::move(entry));
+    table.emplace_back(player);
   } else {
-    made_entry(number) = std::move(entry);
+    made_entry(number) = entry(player);
   }
 }
 
-const playertype& storedplayer(std::int32_t number) {
+stored_player storedplayer(std::int32_t number) {
   check_number(number);
-  static const playertype never_filled;
   const auto& table = player_table();
   const auto index = static_cast<std::size_t>(number);
-  return index < table.size() ? table[index] : never_filled;
+  return index < table.size() ? table[index].read() : stored_player{};
 }
 
 // Finds the order by the ratings alone, then moves the entries along the
@@ -70,10 +153,10 @@ void sortplayers(std::int32_t first, std::int32_t last) {
   if (last <= first) return;
   check_number(first);
   made_entry(last);
-  auto& table = player_table();
+  entry* const range = &player_table()[static_cast<std::size_t>(first)];
   const auto count = static_cast<std::size_t>(last - first) + 1;
   std::vector<std::int32_t> ratings(count);
-  for (std::size_t i = 0; i < count; ++i) ratings[i] = table[first + i].rating;
+  for (std::size_t i = 0; i < count; ++i) ratings[i] = range[i].rating();
   // source[k]: the entry that ends up at place k; a place done points to
   // itself. Places fit 32 bits (the capacity), which halves the memory the
   // sort first touches.
@@ -84,15 +167,15 @@ void sortplayers(std::int32_t first, std::int32_t last) {
 
   for (std::uint32_t start = 0; start < count; ++start) {
     if (source[start] == start) continue;
-    playertype held = std::move(table[first + start]);
+    entry held = std::move(range[start]);
     std::uint32_t place = start;
     while (source[place] != start) {
       const std::uint32_t from = source[place];
-      table[first + place] = std::move(table[first + from]);
+      range[place] = std::move(range[from]);
       source[place] = place;
       place = from;
     }
-    table[first + place] = std::move(held);
+    range[place] = std::move(held);
     source[place] = place;
   }
 }

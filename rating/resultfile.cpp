@@ -30,7 +30,7 @@ namespace {
 // own, it reaches the writer in one piece instead of a dozen; a long name's
 // line goes straight to the writer.
 template <class Line>
-void compose_player(Line& line, const playertype& player) {
+void compose_player(Line& line, const stored_player& player) {
   const auto length = static_cast<std::int64_t>(player.name.size());
   line.write_text({}, length);
   line.write_text(player.name, 24);
@@ -94,7 +94,7 @@ class short_line {
 }  // namespace
 
 void writeplayer(text_writer& file, std::int32_t number) {
-  const playertype& player = storedplayer(number);
+  const stored_player player = storedplayer(number);
   if (player.name.size() <= short_line::longest_name) {
     short_line line;
     compose_player(line, player);

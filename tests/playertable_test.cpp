@@ -19,7 +19,7 @@ void store_ratings(const std::vector<std::int32_t>& ratings) {
 
 std::vector<std::string> names(std::int32_t count) {
   std::vector<std::string> result;
-  for (std::int32_t i = 1; i <= count; ++i) result.push_back(storedplayer(i).name);
+  for (std::int32_t i = 1; i <= count; ++i) result.emplace_back(storedplayer(i).name);
   return result;
 }
 
@@ -89,7 +89,7 @@ TEST(SortPlayers, OrdersAcrossEveryByteOfTheRating) {
 
 TEST(PlayerTable, EntriesNeverMoveAndNumbersOutsideTheTableAreRefused) {
   store_ratings({1500});
-  const playertype* first = &storedplayer(1);
+  const char* const first = storedplayer(1).name.data();
   for (const std::int32_t outside : {0, -1, player_capacity + 1}) {
     EXPECT_THROW(storedplayer(outside), std::out_of_range);
     EXPECT_THROW(storeplayer(outside, {}), std::out_of_range);
@@ -97,9 +97,43 @@ TEST(PlayerTable, EntriesNeverMoveAndNumbersOutsideTheTableAreRefused) {
   EXPECT_THROW(sortplayers(1, player_capacity + 1), std::out_of_range);
   EXPECT_THROW(sortplayers(0, 2), std::out_of_range);
   storeplayer(player_capacity, {'-', "last", 7, -1.0, 1});
-  EXPECT_EQ(&storedplayer(1), first);
+  EXPECT_EQ(storedplayer(1).name.data(), first);
   EXPECT_EQ(storedplayer(player_capacity).name, "last");
   EXPECT_EQ(storedplayer(1).rating, 1500);
+}
+
+// Names up to the entry's own room and past it, stored over one another and
+// moved by the sort: each keeps its bytes, and its fields stay with it.
+TEST(PlayerTable, NamesOfEveryLengthKeepTheirBytesThroughStoresAndTheSort) {
+  const std::string inside(inline_name_bytes, 'i');
+  const std::string outside(inline_name_bytes + 1, 'o');
+  const std::string with_nul("a\0b", 3);
+  const std::string long_one(100000, 'L');
+  // clang-format off
+  const std::vector<playertype> players = {
+  //  sign  name       rating  change  games
+      {'+', "",        1000,   0.0,    0},
+      {'-', inside,    1500,  -2.5,    3},
+      {'+', outside,   2000,   4.0,    1},
+      {'-', with_nul,  1200,  -0.5,    2},
+      {'+', long_one,  1800,  31.0,    9},
+  };
+  // clang-format on
+  storeplayer(3, {'+', long_one + "x", 1, 1.0, 1});  // a long name stored over
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    storeplayer(static_cast<std::int32_t>(i + 1), players[i]);
+  }
+  sortplayers(1, 5);
+  for (const auto& [place, from] :
+       std::vector<std::pair<int, std::size_t>>{{1, 2}, {2, 4}, {3, 1}, {4, 3}, {5, 0}}) {
+    const stored_player read = storedplayer(place);
+    const playertype& stored = players[from];
+    EXPECT_EQ(read.name, stored.name) << place;
+    EXPECT_EQ(read.sign, stored.sign) << place;
+    EXPECT_EQ(read.rating, stored.rating) << place;
+    EXPECT_EQ(read.change, stored.change) << place;
+    EXPECT_EQ(read.games, stored.games) << place;
+  }
 }
 
 TEST(SortPlayers, EmptyAndSingleRangesMoveNothing) {

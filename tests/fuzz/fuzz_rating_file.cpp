@@ -101,8 +101,8 @@ void require(bool condition) {
 
 const std::string header = "\r\n\r\n" + std::string(42, ' ') + "Rating\r\n\r\n";
 
-void check_line(std::string_view line, const kvalmark::playertype& player) {
-  const std::string name = player.name;
+void check_line(std::string_view line, const kvalmark::stored_player& player) {
+  const std::string name(player.name);
   const auto length = static_cast<std::int64_t>(name.size());
   const std::string rating = std::to_string(player.rating);
   const std::string tail = std::string(" (") + player.sign +
