@@ -44,7 +44,8 @@ stored_player storedplayer(std::int32_t number);
 
 // Orders entries first to last by descending rating, equal ratings keeping
 // their order: the order of a straight insertion sort, in O(n log n)
-// (std::stable_sort). Nothing moves when last is not above first.
+// (std::stable_sort), or O(n) where the ratings span little more than there
+// are entries. Nothing moves when last is not above first.
 void sortplayers(std::int32_t first, std::int32_t last);
 
 }  // namespace kvalmark

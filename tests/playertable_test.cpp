@@ -46,17 +46,42 @@ TEST(SortPlayers, EqualRatingsKeepInputOrderWhenAHigherOnePassesThem) {
   EXPECT_EQ(storedplayer(1).games, 2);  // entries move whole
 }
 
-TEST(SortPlayers, AgreesWithInsertionSortOnManyTies) {
+// Narrow spans are ranked by counting, wide ones by merging: both agree
+// with the insertion sort, on either side of where one takes over.
+TEST(SortPlayers, AgreesWithInsertionSortOnManyTiesWhateverTheSpan) {
   std::mt19937 random(7);
-  std::uniform_int_distribution<std::int32_t> rating(1990, 2010);
-  for (int round = 0; round < 5; ++round) {
-    std::vector<std::int32_t> ratings(1500);
-    for (auto& r : ratings) r = rating(random);
-    ratings.push_back(-2147483647 - 1);
-    ratings.push_back(2147483647);
-    store_ratings(ratings);
-    sortplayers(1, static_cast<std::int32_t>(ratings.size()));
-    EXPECT_EQ(names(static_cast<std::int32_t>(ratings.size())), insertion_sorted(ratings));
+  struct span_case {
+    std::int32_t lowest, highest;  // of 1500 random ratings
+    bool extremes;                 // with the 32-bit limits added
+  };
+  // clang-format off
+  const span_case cases[] = {
+  //  lowest       highest      extremes
+      {1990,       2010,        false},
+      {1990,       2010,        true},
+      {0,          3004,        false},   // 1502 entries, a span of 3004: counted
+      {0,          3005,        false},   // one more: merged (if both ends are drawn)
+      {-1000000,   1000000,     false},
+      {-2147483647 - 1, 2147483647, false},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    for (int round = 0; round < 3; ++round) {
+      std::uniform_int_distribution<std::int32_t> rating(c.lowest, c.highest);
+      std::vector<std::int32_t> ratings(1500);
+      for (auto& r : ratings) r = rating(random);
+      if (c.extremes) {
+        ratings.push_back(-2147483647 - 1);
+        ratings.push_back(2147483647);
+      } else {
+        ratings.push_back(c.lowest);
+        ratings.push_back(c.highest);
+      }
+      store_ratings(ratings);
+      sortplayers(1, static_cast<std::int32_t>(ratings.size()));
+      EXPECT_EQ(names(static_cast<std::int32_t>(ratings.size())), insertion_sorted(ratings))
+          << c.lowest << " to " << c.highest;
+    }
   }
 }
 
