@@ -27,6 +27,11 @@ TEST(ByteScan, LeadingDigitsAndTheirValue) {
       {"0000000 ",  7,    0},
       {"9999999\r", 7,    9999999},
       {"7\t......", 1,    7},
+      {"90 31850",  2,    90},        // the digits after the blank are not its
+      {"905 1234",  3,    905},
+      {"1099\r\n12", 4,    1099},
+      {"98765 12",  5,    98765},
+      {"4080604 ",  7,    4080604},
       {"1/345678",  1,    1},         // '/' lies just below '0'
       {"12:45678",  2,    12},        // ':' just above '9'
       {"\x80" "1234567", 0, 0},       // bytes from 128 up are no digits
