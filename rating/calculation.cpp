@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 #include <span>
+#include <string_view>
 #include <utility>
 
 #include "ioerror.hpp"
@@ -86,6 +87,7 @@ class rating_run {
     games_ = 0;
     while (in_player_) {
       score_usual_games();
+      if (close_player_usually()) break;
       if (at_end()) break;
       read_game_line();
     }
@@ -161,14 +163,15 @@ class rating_run {
     change_ += scorechange(rating_, opponent, score_32ths);
   }
 
-  void close_player() {
-    // Halves to the even neighbour: the default rounding mode, which the
-    // program never leaves.
-    const std::int64_t new_rating = rating_ + std::llrint(change_);
-    if (new_rating < std::numeric_limits<std::int32_t>::min() ||
-        new_rating > std::numeric_limits<std::int32_t>::max()) {
-      input_.raise(iocode::invalid_numeric_input);
-    }
+  // Halves to the even neighbour: the default rounding mode, which the
+  // program never leaves.
+  std::int64_t new_rating() const { return rating_ + std::llrint(change_); }
+  static bool fits(std::int64_t rating) {
+    return rating >= std::numeric_limits<std::int32_t>::min() &&
+           rating <= std::numeric_limits<std::int32_t>::max();
+  }
+
+  void store_player(std::int64_t new_rating) {
     rating_ = static_cast<std::int32_t>(new_rating);
     // The table copies the name, so the name's storage serves the next one;
     // a long name's copy counts against the names' room beside it.
@@ -181,6 +184,30 @@ class rating_run {
     player_.games = games_;
     storeplayer(players_, player_);
     in_player_ = false;
+  }
+
+  // The usual "#" and the next player's name and rating, read at once: what
+  // close_player reads where it finds no fault and warns of nothing, the
+  // name within the storage the name before took.
+  bool close_player_usually() {
+    const std::int64_t rating = new_rating();
+    std::string_view next_name;
+    std::int32_t next_rating = 0;
+    if (!fits(rating) ||
+        !input_.read_usual_record_end('#', player_.name.capacity(), next_name, next_rating)) {
+      return false;
+    }
+    store_player(rating);
+    next_name_line_ = input_.line() - 2;
+    player_.name.assign(next_name);
+    rating_ = next_rating;
+    return true;
+  }
+
+  void close_player() {
+    const std::int64_t rating = new_rating();
+    if (!fits(rating)) input_.raise(iocode::invalid_numeric_input);
+    store_player(rating);
     const std::int64_t hash_line = input_.line();
     if (at_end()) {
       ended_ = true;

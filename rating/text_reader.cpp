@@ -200,6 +200,28 @@ std::int32_t text_reader::read_number_and_skip_line() {
   return read_number_and_skip_line_slowly();
 }
 
+bool text_reader::read_usual_record_end(char end_mark, std::size_t longest_line,
+                                        std::string_view& line, std::int32_t& number) {
+  const char* const first = next_ + 3;
+  if (end_ - next_ < 4 || next_[0] != end_mark || next_[1] != cr || next_[2] != lf ||
+      is_white_space(*first)) {
+    return false;
+  }
+  const char* const line_end = find_cr(first, end_);
+  // The byte after the CR must lie there too: it may be the line end's LF.
+  if (end_ - line_end < 2 || static_cast<std::size_t>(line_end - first) > longest_line) {
+    return false;
+  }
+  const char* const number_line = line_end + (line_end[1] == lf ? 2 : 1);
+  const char* const next_line = usual_number_and_line_end(number_line, number);
+  if (!next_line) return false;
+  line = {first, static_cast<std::size_t>(line_end - first)};
+  next_ = next_line;
+  number_line_ = line_ + 2;
+  line_ += 3;
+  return true;
+}
+
 // Lines in the buffer's whole blocks, their ends taken from each block's
 // mask of CRs in turn; a line is taken only where the usual number's rules
 // hold (those of usual_number_and_line_end), and its end is the first CR

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "fileops.hpp"
 #include "ioerror.hpp"
@@ -77,6 +78,16 @@ class text_reader {
       default: return read_marked_numbers_words(marks, lines);
     }
   }
+  // The usual end of a record and start of the next: `end_mark` and a CR LF,
+  // a line that begins with more than white space, then a line of the number
+  // that read_number_and_skip_line reads the usual way, all lying whole in
+  // the buffer. Consumes them, giving the line between (a view of the
+  // buffer, valid until the next read; at most `longest_line` bytes) and the
+  // number; false, consuming nothing, in any other case, which the general
+  // calls then read. read_char, seek_end, read_line, skip_line and
+  // read_number_and_skip_line would read it alike.
+  bool read_usual_record_end(char end_mark, std::size_t longest_line, std::string_view& line,
+                             std::int32_t& number);
   // All characters up to, not including, the next CR or the end of data;
   // false, the rest of the line unread, where the text's storage would grow
   // past `room` bytes (taking each growth to double it).

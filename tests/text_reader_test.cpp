@@ -247,6 +247,78 @@ TEST_F(ReaderTest, NumberAndLineSkipInOnePassReadAsTheTwoReads) {
   }
 }
 
+// What a reader reports for each record's end: the line after the end mark,
+// the number after it and its failure, its line, and the line reached.
+struct record_end_read {
+  std::string text;
+  std::int32_t value;
+  int code;
+  std::int64_t number_line;
+  std::int64_t line;
+  bool operator==(const record_end_read&) const = default;
+};
+
+// Reads r.txt to its end: at each "#" the general calls (or first the usual
+// record end, at most `longest` bytes of text), any other line skipped.
+std::vector<record_end_read> read_record_ends(std::size_t piece, bool usually,
+                                              std::size_t longest = 1000,
+                                              int* read_usually = nullptr) {
+  testing::faulty_fileops ops;
+  ops.limit_reads(piece);
+  iostatus status;
+  text_reader reader(ops, status);
+  reader.open("r.txt");
+  std::vector<record_end_read> reads;
+  while (!reader.seek_end()) {
+    std::string_view text;
+    std::int32_t value = 0;
+    if (usually && reader.read_usual_record_end('#', longest, text, value)) {
+      reads.push_back({std::string(text), value, 0, reader.number_line(), reader.line()});
+      if (read_usually) ++*read_usually;
+      continue;
+    }
+    if (reader.read_char() != '#') {
+      reader.skip_line();
+      continue;
+    }
+    std::string line;
+    if (reader.seek_end()) break;
+    reader.read_line(line);
+    reader.skip_line();
+    value = reader.read_number_and_skip_line();
+    reads.push_back({line, value, status.take().code, reader.number_line(), reader.line()});
+  }
+  return reads;
+}
+
+// The usual record end reads what the general calls read, wherever the
+// buffer ends, and leaves every other form to them.
+TEST_F(ReaderTest, UsualRecordEndReadsAsTheGeneralCalls) {
+  std::string bytes;
+  for (const char* record :
+       {"#\r\nPlayer 2\r\n1000\r\n", "#\r\nP\r\n1000 rest\n\r\n", "#\r\nLone CR\r1000\r\n",
+        "#\r\n\r\nBlank line before\r\n1000\r\n", "# Text after\r\n1000\r\n",
+        "#\r\n Blank first\r\n1000\r\n", "#\nLF only\n1000\n\r\n",
+        "#\r\nRating on a later line\r\n\r\n1000\r\n", "#\r\nHex\r\n$3e8\r\n",
+        "#\r\nToo big\r\n2147483648\r\n", "#\r\nUnusual\r\n12345678\r\n",
+        "#\r\nAn opponent's line\r\n1 1500\r\n", "1 1500 a game\r\n",
+        "#\r\nA name longer than the longest the caller takes, by far\r\n1500\r\n",
+        "#\r\nLast\r\n1500\r\n\x1A#\r\nHidden\r\n1500\r\n"}) {
+    bytes += record;
+  }
+  write_file("r.txt", bytes);
+  const auto expected = read_record_ends(1 << 20, false);
+  ASSERT_EQ(expected.size(), 13u);
+  int read_usually = 0;
+  read_record_ends(1 << 20, true, 20, &read_usually);
+  EXPECT_EQ(read_usually, 4);  // the first three and the game line read as a rating
+  for (std::size_t piece : {1u, 2u, 3u, 5u, 8u, 17u, 31u, 64u, 1u << 20}) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece));
+    EXPECT_EQ(read_record_ends(piece, false), expected);
+    EXPECT_EQ(read_record_ends(piece, true), expected);
+    EXPECT_EQ(read_record_ends(piece, true, 20), expected);
+  }
+}
 // What a reader reports for each line of marked numbers: its mark, the
 // value and failure, and the line reached after it.
 struct marked_read {
