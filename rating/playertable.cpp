@@ -90,9 +90,11 @@ class entry {
   double change_ = 0;
   std::int32_t rating_ = 0;
   std::int32_t games_ = 0;
+  // First and aligned, so that a long name's place is where a leak checker
+  // looks for it.
+  alignas(char*) char text_[inline_name_bytes]{};
   char sign_ = '+';
   std::uint8_t size_ = 0;  // of an inline name, or long_name
-  char text_[inline_name_bytes]{};
 };
 static_assert(sizeof(entry) == player_entry_bytes);
 
