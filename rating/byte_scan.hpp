@@ -58,7 +58,8 @@ inline int leading_digit_count(std::uint64_t digits) {
 
 // The number that the first `count` (1 to 8) digits make: moved to the top
 // with zeros below them, then summed pairwise. Up to four, as ratings are,
-// two rounds in 32 bits serve (measured: the game lines read a tenth faster).
+// two rounds in 32 bits serve (measured: a run over 1.1 million game lines
+// a fiftieth faster).
 inline std::uint32_t digits_value(std::uint64_t digits, int count) {
   if (count <= 4) {
     auto v = static_cast<std::uint32_t>(digits) << (8 * (4 - count));

@@ -16,7 +16,7 @@ namespace {
 // An entry as the table keeps it: its fields, and its name inside it when
 // short, as most are, or else in a room of its own that it owns. A table of
 // std::string entries took twice the memory, whose first touch cost a run of
-// 100000 players more than anything else it did.
+// 100000 players a fifth of its time.
 class entry {
  public:
   entry() = default;

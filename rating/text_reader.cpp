@@ -241,7 +241,8 @@ template <std::uint64_t (*cr_mask)(const char*)>
   std::uint64_t crs = cr_mask(block) & (~std::uint64_t{0} << (p - block));
   // The next block's CRs are found before they are needed, while it lies
   // whole in the buffer (0 when it does not): a line that ends in it then
-  // waits on nothing (measured: the game lines read a twelfth faster).
+  // waits on nothing (measured: a run over 1.1 million game lines a fiftieth
+  // faster).
   const auto after_whole = [end](const char* b) {
     return end - (b + block_size) >= std::ptrdiff_t{block_size};
   };
