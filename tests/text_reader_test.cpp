@@ -192,6 +192,18 @@ TEST_F(ReaderTest, LinesAreCountedByCrOnly) {
 
 // What a reader reports after each read: the value, the failure recorded,
 // the line and the character that follows.
+// A reader of `name` whose reads bring at most `piece` bytes each.
+struct reader_in_pieces {
+  reader_in_pieces(const char* name, std::size_t piece, scan_width width = widest_scan_width())
+      : reader(ops, status, width) {
+    ops.limit_reads(piece);
+    reader.open(name);
+  }
+  testing::faulty_fileops ops;
+  iostatus status;
+  text_reader reader;
+};
+
 struct number_line_read {
   std::int32_t value;
   int code;
@@ -202,11 +214,9 @@ struct number_line_read {
 
 // Reads n.txt to its end, a number and its line skip at a time.
 std::vector<number_line_read> read_number_lines(std::size_t piece, bool in_one_pass) {
-  testing::faulty_fileops ops;
-  ops.limit_reads(piece);
-  iostatus status;
-  text_reader reader(ops, status);
-  reader.open("n.txt");
+  reader_in_pieces in("n.txt", piece);
+  text_reader& reader = in.reader;
+  iostatus& status = in.status;
   std::vector<number_line_read> reads;
   while (!reader.seek_end()) {
     std::int32_t value = 0;
@@ -263,11 +273,9 @@ struct record_end_read {
 std::vector<record_end_read> read_record_ends(std::size_t piece, bool usually,
                                               std::size_t longest = 1000,
                                               int* read_usually = nullptr) {
-  testing::faulty_fileops ops;
-  ops.limit_reads(piece);
-  iostatus status;
-  text_reader reader(ops, status);
-  reader.open("r.txt");
+  reader_in_pieces in("r.txt", piece);
+  text_reader& reader = in.reader;
+  iostatus& status = in.status;
   std::vector<record_end_read> reads;
   while (!reader.seek_end()) {
     std::string_view text;
@@ -333,11 +341,9 @@ struct marked_read {
 // with the general way for each line a batch stops at.
 std::vector<marked_read> read_marked_lines(std::size_t piece, std::size_t batch,
                                            scan_width width = widest_scan_width()) {
-  testing::faulty_fileops ops;
-  ops.limit_reads(piece);
-  iostatus status;
-  text_reader reader(ops, status, width);
-  reader.open("m.txt");
+  reader_in_pieces in("m.txt", piece, width);
+  text_reader& reader = in.reader;
+  iostatus& status = in.status;
   text_reader::char_set marks{};
   marks['1'] = marks['x'] = marks['0'] = true;
   std::vector<text_reader::marked_number> lines(batch);
