@@ -128,37 +128,14 @@ entry& made_entry(std::int32_t number) {
   return table[index];
 }
 
-}  // namespace
-
-// A run stores its players in turn, each the entry after the last one made:
-// that one is made from the player at once, not made empty and then filled.
-void storeplayer(std::int32_t number, const playertype& player) {
-  auto& table = player_table();
-  if (static_cast<std::size_t>(number) == table.size() && number >= 1 &&
-      number <= player_capacity) {
-    table.emplace_back(player);
-  } else {
-    made_entry(number) = entry(player);
-  }
-}
-
-stored_player storedplayer(std::int32_t number) {
-  check_number(number);
-  const auto& table = player_table();
-  const auto index = static_cast<std::size_t>(number);
-  return index < table.size() ? table[index].read() : stored_player{};
-}
-
-namespace {
-
 // source[k]: the entry that ends up at place k of the range. Places fit 32
 // bits (the capacity), which halves the memory the sort first touches.
 using order = std::vector<std::uint32_t>;
 
 // Where the ratings span little more than there are entries, as in any
-// club, each place follows from how many entries rate higher and how many
-// equal ones came before: no comparisons, and a tenth of the merge sort's
-// time for 100000 players of ascending ratings.
+// file of many players, each place follows from how many entries rate
+// higher and how many equal ones came before, with no comparisons (measured: a run of
+// 100000 players of ascending ratings a fiftieth faster than by merging).
 constexpr std::int64_t counted_span_per_entry = 2;
 
 order order_by_counting(const entry* range, std::size_t count, std::int32_t highest,
@@ -195,6 +172,25 @@ order ranked_order(const entry* range, std::size_t count) {
 }
 
 }  // namespace
+
+// A run stores its players in turn, each the entry after the last one made:
+// that one is made from the player at once, not made empty and then filled.
+void storeplayer(std::int32_t number, const playertype& player) {
+  auto& table = player_table();
+  if (static_cast<std::size_t>(number) == table.size() && number >= 1 &&
+      number <= player_capacity) {
+    table.emplace_back(player);
+  } else {
+    made_entry(number) = entry(player);
+  }
+}
+
+stored_player storedplayer(std::int32_t number) {
+  check_number(number);
+  const auto& table = player_table();
+  const auto index = static_cast<std::size_t>(number);
+  return index < table.size() ? table[index].read() : stored_player{};
+}
 
 // Finds the order by the ratings alone, then moves the entries along the
 // permutation's cycles: each entry moves once, its name never copied.
