@@ -305,8 +305,8 @@ TEST_F(ReaderTest, UsualRecordEndReadsAsTheGeneralCalls) {
   std::string bytes;
   for (const char* record :
        {"#\r\nPlayer 2\r\n1000\r\n", "#\r\nP\r\n1000 rest\n\r\n", "#\r\nLone CR\r1000\r\n",
-        "#\r\n\r\nBlank line before\r\n1000\r\n", "# Text after\r\n1000\r\n",
-        "#\r\n Blank first\r\n1000\r\n", "#\nLF only\n1000\n\r\n",
+        "#\rName after a lone CR\r\n1000\r\n", "#\r\n\r\nBlank line before\r\n1000\r\n",
+        "# Text after\r\n1000\r\n", "#\r\n Blank first\r\n1000\r\n", "#\nLF only\n1000\n\r\n",
         "#\r\nRating on a later line\r\n\r\n1000\r\n", "#\r\nHex\r\n$3e8\r\n",
         "#\r\nToo big\r\n2147483648\r\n", "#\r\nUnusual\r\n12345678\r\n",
         "#\r\nAn opponent's line\r\n1 1500\r\n", "1 1500 a game\r\n",
@@ -316,7 +316,7 @@ TEST_F(ReaderTest, UsualRecordEndReadsAsTheGeneralCalls) {
   }
   write_file("r.txt", bytes);
   const auto expected = read_record_ends(1 << 20, false);
-  ASSERT_EQ(expected.size(), 13u);
+  ASSERT_EQ(expected.size(), 14u);
   int read_usually = 0;
   read_record_ends(1 << 20, true, 20, &read_usually);
   EXPECT_EQ(read_usually, 4);  // the first three and the game line read as a rating
