@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -120,37 +121,59 @@ class DialogsTest : public QObject {
   }
 
   void centredAtFirstShowingThenWhereTheUserLeftIt() {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QPoint first, moved_to(37, 41), second, never_moved;
-    // The window manager frames a window a moment after it is shown; what it
-    // reports before that is the bare client's place.
-    auto framed = [](modal_dialog* d) {
-      (void)QTest::qWaitFor([d] { return d->frameGeometry().size() != d->size(); }, 3000);
+    // In the screen's own pixels, as the person sees the frame once the window
+    // manager has framed and placed it: Qt's own geometry only predicts that.
+    // Qt places a window in whole logical pixels, so at a ratio above 1 a
+    // place can be off by less than one of those.
+    const int ratio = static_cast<int>(w_->help->devicePixelRatio());
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size() * ratio;
+    const auto seen = [](modal_dialog* d) { return frame_on_server(d).value_or(QRect()); };
+    const auto unframed = [&](modal_dialog* d) { return seen(d).size() == d->size() * ratio; };
+    const auto near = [&](QPoint a, QPoint b) {
+      return std::abs(a.x() - b.x()) < ratio && std::abs(a.y() - b.y()) < ratio;
     };
+    const auto seen_near = [&](modal_dialog* d, QPoint expected) {
+      (void)QTest::qWaitFor([&] { return near(seen(d).topLeft(), expected); }, 3000);
+      return seen(d).topLeft();
+    };
+    const auto framed = [&](modal_dialog* d) {
+      (void)QTest::qWaitFor([&] { return !unframed(d); }, 3000);
+      return seen(d).size();
+    };
+    const auto centre_for = [&](QSize outer) {
+      return QPoint(std::max(0, (screen.width() - outer.width()) / 2),
+                    std::max(0, (screen.height() - outer.height()) / 2));
+    };
+    const auto place = [](QPoint p) { return QStringLiteral("%1,%2").arg(p.x()).arg(p.y()); };
+    const QPoint moved_to(37, 41);
+    QPoint centre, first, moved, second, about_centre, about_first;
     exec_and(w_->help, [&](modal_dialog* d) {
-      framed(d);
-      first = d->frameGeometry().topLeft();
-      d->move(moved_to);
+      centre = centre_for(framed(d));
+      first = seen_near(d, centre);
+      // As a person would: moved once seen, closed once seen where moved and
+      // the program told of it, opened again once gone from the screen.
+      const QPoint before = d->geometry().topLeft();
+      move_frame_as_user(d, moved_to);
+      moved = seen_near(d, moved_to);
+      (void)QTest::qWaitFor([&] { return d->geometry().topLeft() != before; }, 3000);
       d->close();
     });
-    const QSize outer = w_->help->frameGeometry().size();
-    QCOMPARE(first, QPoint(std::max(0, (screen.width() - outer.width()) / 2),
-                           std::max(0, (screen.height() - outer.height()) / 2)));
+    QVERIFY2(near(first, centre), qPrintable(place(first) + " for " + place(centre)));
+    QVERIFY2(near(moved, moved_to), qPrintable(place(moved)));
+    (void)QTest::qWaitFor([&] { return unframed(w_->help); }, 3000);
     exec_and(w_->help, [&](modal_dialog* d) {
-      framed(d);
-      (void)QTest::qWaitFor([&] { return d->pos() == moved_to; }, 3000);
-      second = d->pos();
+      (void)framed(d);
+      second = seen_near(d, moved_to);
       d->close();
     });
-    QCOMPARE(second, moved_to);
+    QVERIFY2(near(second, moved_to), qPrintable(place(second)));
     exec_and(w_->about, [&](modal_dialog* d) {
-      framed(d);
-      never_moved = d->frameGeometry().topLeft();
+      about_centre = centre_for(framed(d));
+      about_first = seen_near(d, about_centre);
       d->close();
     });
-    const QSize about_outer = w_->about->frameGeometry().size();
-    QCOMPARE(never_moved, QPoint((screen.width() - about_outer.width()) / 2,
-                                 (screen.height() - about_outer.height()) / 2));
+    QVERIFY2(near(about_first, about_centre),
+             qPrintable(place(about_first) + " for " + place(about_centre)));
   }
 
   void mainWindowTakesNoInputWhileADialogIsOpen() {

@@ -6,6 +6,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -75,6 +76,19 @@ void ask_for_close_box_only(QWidget* dialog) {
   xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, intern(x, "_NET_WM_WINDOW_TYPE"),
                       XCB_ATOM_ATOM, 32, 3, types);
   xcb_flush(x);
+}
+
+std::optional<QMargins> frame_extents(const QWidget* window) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr) return std::nullopt;
+  xcb_connection_t* x = x11->connection();
+  const QByteArray extents = property_bytes(x, static_cast<xcb_window_t>(window->winId()),
+                                            intern(x, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+  std::uint32_t sides[4];  // left, right, top, bottom
+  if (extents.size() != sizeof sides) return std::nullopt;
+  std::memcpy(sides, extents.constData(), sizeof sides);
+  return QMargins(static_cast<int>(sides[0]), static_cast<int>(sides[2]),
+                  static_cast<int>(sides[1]), static_cast<int>(sides[3]));
 }
 
 }  // namespace kvalmark::ui

@@ -29,13 +29,28 @@ void modal_dialog::fix_client_size(QSize stored) {
                static_cast<int>(std::lround(stored.height() * factor)));
 }
 
+QMargins modal_dialog::frame_in_device_pixels() const {
+  if (const auto extents = frame_extents(this)) return *extents;
+  const QRect outer = frameGeometry(), inner = geometry();
+  const QMargins logical(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  return logical * devicePixelRatio();
+}
+
 void modal_dialog::centre_on_screen() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
-  centred_size_ = frameGeometry().size();
-  const QRect area = screen->geometry();
-  move(std::max(0, (area.width() - centred_size_.width()) / 2),
-       std::max(0, (area.height() - centred_size_.height()) / 2));
+  // In the screen's own pixels, where the manager's frame is whole pixels at
+  // any scale.
+  const qreal ratio = devicePixelRatio();
+  centred_frame_ = frame_in_device_pixels();
+  const QSize outer = (QSizeF(size()) * ratio).toSize().grownBy(centred_frame_);
+  const QSize area = (QSizeF(screen->geometry().size()) * ratio).toSize();
+  const QPoint corner(std::max(0, (area.width() - outer.width()) / 2),
+                      std::max(0, (area.height() - outer.height()) / 2));
+  const QPoint client = corner + QPoint(centred_frame_.left(), centred_frame_.top());
+  // The client's own place, so that Qt does not add a frame of its own guess.
+  setGeometry(QRect((QPointF(client) / ratio).toPoint(), size()));
 }
 
 bool modal_dialog::event(QEvent* event) {
@@ -44,7 +59,7 @@ bool modal_dialog::event(QEvent* event) {
   // centre it again by its outer size.
   if (event->type() == QEvent::WindowActivate && centring_) {
     centring_ = false;
-    if (frameGeometry().size() != centred_size_) centre_on_screen();
+    if (frame_in_device_pixels() != centred_frame_) centre_on_screen();
   }
   return QDialog::event(event);
 }
@@ -61,6 +76,7 @@ int modal_dialog::exec() {
   if (auto* ok = findChild<QPushButton*>(QStringLiteral("OKButton"))) ok->setFocus();
   const QPointer<QWidget> active_before = QApplication::activeWindow();
   const int result = QDialog::exec();
+  centring_ = false;  // closed before it was active: a later showing stays where it is
   if (active_before && active_before != this) active_before->activateWindow();
   return result;
 }

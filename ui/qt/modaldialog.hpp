@@ -30,11 +30,12 @@ class modal_dialog : public QDialog {
 
  private:
   void centre_on_screen();
+  QMargins frame_in_device_pixels() const;
   void watch_for_minimising();
   void bring_back();
   bool placed_ = false;
-  bool centring_ = false;  // from the first showing until it is active
-  QSize centred_size_;     // the outer size it was centred by
+  bool centring_ = false;   // from the first showing until it is active
+  QMargins centred_frame_;  // the frame it was centred with, in device pixels
 };
 
 }  // namespace kvalmark::ui
