@@ -123,7 +123,12 @@ class WaylandTest : public QObject {
     const int got = exec_and(box, [&](modal_dialog* d) {
       fits += text_fits(d);
       outside += controls_outside_their_parent(d);
-      shot = output_picture(dialog == 0 ? QStringLiteral("help") : QStringLiteral("about"));
+      const QString name = dialog == 0 ? QStringLiteral("help") : QStringLiteral("about");
+      shot = output_picture(name);
+      // Under load the compositor may show a large dialog a moment late.
+      for (int more = 0; more < 4 && !shows(shot, main_alone, box); ++more) {
+        shot = output_picture(name);
+      }
       QTest::keyClick(d->focusWidget(), Qt::Key_Return);
     });
     QCOMPARE(got, 1);
