@@ -76,7 +76,6 @@ int modal_dialog::exec() {
   if (auto* ok = findChild<QPushButton*>(QStringLiteral("OKButton"))) ok->setFocus();
   const QPointer<QWidget> active_before = QApplication::activeWindow();
   const int result = QDialog::exec();
-  centring_ = false;  // closed before it was active: a later showing stays where it is
   if (active_before && active_before != this) active_before->activateWindow();
   return result;
 }
