@@ -1,8 +1,9 @@
 #pragma once
 
 // Byte scanning for the reader's fast paths: eight bytes at a time in a
-// 64-bit word (SWAR) and, where the processor has it, sixteen with SSE2.
-// Each is proved against the plain reading by the differential fuzz target.
+// 64-bit word (SWAR), sixteen with SSE2 and, where the processor has it, 32
+// with AVX2. Each is proved against the plain reading by the differential
+// fuzz target.
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -30,8 +31,7 @@ constexpr std::uint64_t every_byte(unsigned char b) { return 0x0101010101010101u
 
 // The first CR in [first, last), or last. Most lines end within 32 bytes of
 // where the search starts, closer than memchr's start-up pays off; where the
-// processor compares 16 bytes at once those 32 are looked at that way first
-// (measured: a run a twentieth faster than with eight bytes at a time).
+// processor compares 16 bytes at once those 32 are looked at that way first.
 // Inlined into the loop over game lines, the constants stay in registers.
 [[gnu::always_inline]] inline const char* find_cr(const char* first, const char* last) {
 #if defined(__SSE2__)
@@ -58,8 +58,7 @@ inline int leading_digit_count(std::uint64_t digits) {
 
 // The number that the first `count` (1 to 8) digits make: moved to the top
 // with zeros below them, then summed pairwise. Up to four, as ratings are,
-// two rounds in 32 bits serve (measured: a run over 1.1 million game lines
-// a fiftieth faster).
+// two rounds in 32 bits serve.
 inline std::uint32_t digits_value(std::uint64_t digits, int count) {
   if (count <= 4) {
     auto v = static_cast<std::uint32_t>(digits) << (8 * (4 - count));

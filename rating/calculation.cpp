@@ -86,8 +86,8 @@ class rating_run {
     change_ = 0;
     games_ = 0;
     while (in_player_) {
-      score_usual_games();
-      if (close_player_usually()) break;
+      score_game_lines_in_buffer();
+      if (close_player_in_buffer()) break;
       if (at_end()) break;
       read_game_line();
     }
@@ -127,9 +127,10 @@ class rating_run {
     return all;
   }();
 
-  // Game lines in their usual form, in batches; whatever else comes, and the
-  // game that would take the count past its limit, goes to read_game_line.
-  void score_usual_games() {
+  // Game lines that lie whole in the buffer in the reader's number form, in
+  // batches; whatever else comes, and the game that would take the count
+  // past its limit, goes to read_game_line.
+  void score_game_lines_in_buffer() {
     for (;;) {
       const auto room = std::min<std::size_t>(games_batch_.size(),
                                               std::numeric_limits<std::int32_t>::max() - games_);
@@ -186,15 +187,16 @@ class rating_run {
     in_player_ = false;
   }
 
-  // The usual "#" and the next player's name and rating, read at once: what
-  // close_player reads where it finds no fault and warns of nothing, the
-  // name within the storage the name before took.
-  bool close_player_usually() {
+  // The "#" and the next player's name and rating, read at once where they
+  // lie whole in the buffer: what close_player reads where it finds no
+  // fault and warns of nothing, the name within the storage the name before
+  // took.
+  bool close_player_in_buffer() {
     const std::int64_t rating = new_rating();
     std::string_view next_name;
     std::int32_t next_rating = 0;
     if (!fits(rating) ||
-        !input_.read_usual_record_end('#', player_.name.capacity(), next_name, next_rating)) {
+        !input_.read_record_end_in_buffer('#', player_.name.capacity(), next_name, next_rating)) {
       return false;
     }
     store_player(rating);

@@ -57,7 +57,6 @@ class ioerror : public std::runtime_error {
   int system_errno() const noexcept { return system_errno_; }
   const std::string& file() const noexcept { return file_; }
   share_conflict conflict() const noexcept { return conflict_; }
-  file_error failure() const noexcept { return {code_, system_errno_, conflict_}; }
 
  private:
   int code_;

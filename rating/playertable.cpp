@@ -14,9 +14,8 @@ namespace kvalmark {
 namespace {
 
 // An entry as the table keeps it: its fields, and its name inside it when
-// short, as most are, or else in a room of its own that it owns. A table of
-// std::string entries took twice the memory, whose first touch cost a run of
-// 100000 players a fifth of its time.
+// short, as most are, or else in a room of its own that it owns: half the
+// memory of a table of std::string entries, which a run first touches.
 class entry {
  public:
   entry() = default;
@@ -102,7 +101,7 @@ static_assert(sizeof(entry) == player_entry_bytes);
 // until the program ends and is never destroyed: tearing it down at exit
 // would only cost time. Room for all of them is taken at once, so entries
 // never move, but an entry is made only when a run stores it or the ranking
-// reaches it: made up front, the 3 MB of entries cost a club of 50 players
+// reaches it: made up front, the 3 MB of entries would cost a small club
 // more than its run.
 std::vector<entry>& player_table() {
   static auto* table = [] {
@@ -132,12 +131,13 @@ entry& made_entry(std::int32_t number) {
 // bits (the capacity), which halves the memory the sort first touches.
 using order = std::vector<std::uint32_t>;
 
-// Where the ratings span little more than there are entries, as in any
-// file of many players, each place follows from how many entries rate
-// higher and how many equal ones came before, with no comparisons (measured: a run of
-// 100000 players of ascending ratings a fiftieth faster than by merging).
+// Ratings that span at most this many points per entry are ranked by
+// counting, wider ones by merging.
 constexpr std::int64_t counted_span_per_entry = 2;
 
+// Where the ratings span little more than there are entries, as in any
+// file of many players, each place follows from how many entries rate
+// higher and how many equal ones came before, with no comparisons.
 order order_by_counting(const entry* range, std::size_t count, std::int32_t highest,
                         std::int64_t span) {
   std::vector<std::uint32_t> next_place(static_cast<std::size_t>(span) + 1);
@@ -185,7 +185,7 @@ void storeplayer(std::int32_t number, const playertype& player) {
   }
 }
 
-stored_player storedplayer(std::int32_t number) {
+stored_player loadplayer(std::int32_t number) {
   check_number(number);
   const auto& table = player_table();
   const auto index = static_cast<std::size_t>(number);
@@ -200,9 +200,9 @@ void sortplayers(std::int32_t first, std::int32_t last) {
   made_entry(last);
   entry* const range = &player_table()[static_cast<std::size_t>(first)];
   const auto count = static_cast<std::size_t>(last - first) + 1;
-  // A place done points to itself.
   order source = ranked_order(range, count);
 
+  // A place done points to itself.
   for (std::uint32_t start = 0; start < count; ++start) {
     if (source[start] == start) continue;
     entry held = std::move(range[start]);

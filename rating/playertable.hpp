@@ -38,9 +38,10 @@ inline constexpr std::size_t player_table_bytes = player_entry_bytes * (player_c
 
 // Entry numbers run from 1 to player_capacity; any other throws
 // std::out_of_range, so that no entry ever moves. An entry never filled
-// reads as an empty one. Storing copies the name.
+// reads as an empty one. storeplayer copies the name into entry `number`;
+// loadplayer reads that entry back.
 void storeplayer(std::int32_t number, const playertype& entry);
-stored_player storedplayer(std::int32_t number);
+stored_player loadplayer(std::int32_t number);
 
 // Orders entries first to last by descending rating, equal ratings keeping
 // their order: the order of a straight insertion sort, in O(n log n)

@@ -32,17 +32,12 @@ inline int index(std::int64_t absolute_difference) {
 
 }  // namespace bands
 
-// Rating points one game brings a player of rating `own` against `opponent`,
-// from the 1971 table of sixteen rating-difference bands, halved from 2200
-// up, for a score in 32nds of a point (32 a win, 16 a draw, 0 a loss). Each
-// table value is 32 * (score - expected) with score 1, 0.5 or 0 and the
-// expected score (16 + k) / 32 for the higher-rated side, (16 - k) / 32 else,
-// so one formula serves all three results. The run calls this one with the
-// score it takes from the result character without branching on it, since
-// results follow no pattern a processor could predict, and inline, so that
-// the loop over a player's games keeps the table at hand (measured: a run a
-// twelfth faster than through a call per result).
-// The change before any halving, a whole number of points.
+// The change one game brings a player of rating `own` against `opponent`
+// before any halving, a whole number of points, for a score in 32nds of a
+// point (32 a win, 16 a draw, 0 a loss). Each table value is
+// 32 * (score - expected) with score 1, 0.5 or 0 and the expected score
+// (16 + k) / 32 for the higher-rated side, (16 - k) / 32 else, so one
+// formula serves all three results.
 inline int unhalved_scorechange(std::int32_t own, std::int32_t opponent, int score_32ths) {
   const std::int64_t difference = std::int64_t{own} - opponent;
   const int k = bands::index(difference < 0 ? -difference : difference);
@@ -50,6 +45,11 @@ inline int unhalved_scorechange(std::int32_t own, std::int32_t opponent, int sco
   return score_32ths - expected_32ths;
 }
 inline bool halved(std::int32_t own) { return own >= bands::halving_threshold; }
+// Rating points one game brings, from the 1971 table of sixteen
+// rating-difference bands, halved from 2200 up. The run calls this one with
+// the score it takes from the result character without branching on it,
+// since results follow no pattern a processor could predict, and inline, so
+// that the loop over a player's games keeps the table at hand.
 inline double scorechange(std::int32_t own, std::int32_t opponent, int score_32ths) {
   const double value = unhalved_scorechange(own, opponent, score_32ths);
   return halved(own) ? value * 0.5 : value;

@@ -94,7 +94,7 @@ class short_line {
 }  // namespace
 
 void writeplayer(text_writer& file, std::int32_t number) {
-  const stored_player player = storedplayer(number);
+  const stored_player player = loadplayer(number);
   if (player.name.size() <= short_line::longest_name) {
     short_line line;
     compose_player(line, player);

@@ -11,11 +11,7 @@
 namespace kvalmark {
 namespace {
 
-using byte_scan::digits_value;
-using byte_scan::every_byte;
 using byte_scan::find_cr;
-using byte_scan::leading_digit_count;
-using byte_scan::load_eight;
 
 constexpr char cr = '\r';
 constexpr char lf = '\n';
@@ -146,7 +142,7 @@ bool text_reader::ctrl_z_hid_data() {
   return found;
 }
 
-void text_reader::skip_white_space_slowly() {
+void text_reader::skip_white_space_across_refills() {
   for (;;) {
     if (next_ == end_ && !fill()) return;
     const char* p = next_;
@@ -169,39 +165,21 @@ std::int32_t text_reader::read_number() {
   return read_token();
 }
 
-// The usual case: at most one blank, up to seven digits ended by white space,
-// and the line's CR further on in the buffer, with the byte after it there
-// too, however long the opponent's name after the number. Blanks and digits
-// hold no CR, so the search for it starts where the line's rest does: the
-// next line's start then waits on nothing but that search, and the work on
-// one line overlaps the next.
-[[gnu::always_inline]] inline const char* text_reader::usual_number_and_line_end(
-    const char* first, std::int32_t& value) const {
-  if (end_ - first < 18) return nullptr;
-  const char* const line_end = find_cr(first, end_ - 1);
-  first += *first == ' ';
-  const std::uint64_t digits = load_eight(first) - every_byte('0');
-  const int count = leading_digit_count(digits);
-  if (count < 1 || count > 7 || !is_white_space(first[count]) || line_end == end_ - 1) {
-    return nullptr;
-  }
-  value = static_cast<std::int32_t>(digits_value(digits, count));
-  return line_end + (line_end[1] == lf ? 2 : 1);
-}
-
-// Anything but the usual case goes the general way.
+// Anything but a line that line_scan::number_line takes goes the general way.
 std::int32_t text_reader::read_number_and_skip_line() {
   std::int32_t value = 0;
-  if (const char* const next_line = usual_number_and_line_end(next_, value)) {
+  if (const char* const next_line = line_scan::number_line(next_, end_, value)) {
     next_ = next_line;
     number_line_ = line_++;
     return value;
   }
-  return read_number_and_skip_line_slowly();
+  value = read_number();
+  skip_line();
+  return value;
 }
 
-bool text_reader::read_usual_record_end(char end_mark, std::size_t longest_line,
-                                        std::string_view& line, std::int32_t& number) {
+bool text_reader::read_record_end_in_buffer(char end_mark, std::size_t longest_line,
+                                            std::string_view& line, std::int32_t& number) {
   const char* const first = next_ + 3;
   if (end_ - next_ < 4 || next_[0] != end_mark || next_[1] != cr || next_[2] != lf ||
       is_white_space(*first)) {
@@ -213,7 +191,7 @@ bool text_reader::read_usual_record_end(char end_mark, std::size_t longest_line,
     return false;
   }
   const char* const number_line = line_end + (line_end[1] == lf ? 2 : 1);
-  const char* const next_line = usual_number_and_line_end(number_line, number);
+  const char* const next_line = line_scan::number_line(number_line, end_, number);
   if (!next_line) return false;
   line = {first, static_cast<std::size_t>(line_end - first)};
   next_ = next_line;
@@ -222,103 +200,18 @@ bool text_reader::read_usual_record_end(char end_mark, std::size_t longest_line,
   return true;
 }
 
-// Lines in the buffer's whole blocks, their ends taken from each block's
-// mask of CRs in turn; a line is taken only where the usual number's rules
-// hold (those of usual_number_and_line_end), and its end is the first CR
-// after its mark, as find_cr finds it. Where a line's end lies past the
-// whole blocks, the lines go on one by one.
-template <std::uint64_t (*cr_mask)(const char*)>
-[[gnu::always_inline]] inline std::size_t text_reader::read_marked_numbers_by_blocks(
-    const char_set& marks, std::span<marked_number> lines) {
-  const char* p = next_;
-  const char* const end = end_;
-  std::size_t n = 0;
-  const char* block = buffer_.get() + ((p - buffer_.get()) & -std::ptrdiff_t{block_size});
-  if (end - block < std::ptrdiff_t{block_size})
-    return read_marked_numbers_near_end(marks, lines, p, 0);
-  // The CRs of `block` from p on: p begins a line, so none lies between it
-  // and the previous line's CR.
-  std::uint64_t crs = cr_mask(block) & (~std::uint64_t{0} << (p - block));
-  // The next block's CRs are found before they are needed, while it lies
-  // whole in the buffer (0 when it does not): a line that ends in it then
-  // waits on nothing (measured: a run over 1.1 million game lines a fiftieth
-  // faster).
-  const auto after_whole = [end](const char* b) {
-    return end - (b + block_size) >= std::ptrdiff_t{block_size};
-  };
-  std::uint64_t next_crs = after_whole(block) ? cr_mask(block + block_size) : 0;
-  while (n < lines.size() && end - p >= 19 && marks[static_cast<unsigned char>(*p)]) {
-    const char* first = p + 1;
-    first += *first == ' ';
-    const std::uint64_t digits = load_eight(first) - every_byte('0');
-    const int count = leading_digit_count(digits);
-    if (count < 1 || count > 7 || !is_white_space(first[count])) break;
-    while (crs == 0 && after_whole(block)) {
-      block += block_size;
-      crs = next_crs;
-      next_crs = after_whole(block) ? cr_mask(block + block_size) : 0;
-    }
-    if (crs == 0) break;  // past the whole blocks
-    const char* const line_end = block + std::countr_zero(crs);
-    crs &= crs - 1;
-    if (end - line_end < 2) break;
-    lines[n].mark = *p;
-    lines[n].number = static_cast<std::int32_t>(digits_value(digits, count));
-    ++n;
-    p = line_end + (line_end[1] == lf ? 2 : 1);
-  }
-  return read_marked_numbers_near_end(marks, lines, p, n);
-}
-
-std::size_t text_reader::read_marked_numbers_near_end(const char_set& marks,
-                                                      std::span<marked_number> lines, const char* p,
-                                                      std::size_t n) {
-  for (; n < lines.size() && p != end_ && marks[static_cast<unsigned char>(*p)]; ++n) {
-    const char* const next_line = usual_number_and_line_end(p + 1, lines[n].number);
-    if (!next_line) break;
-    lines[n].mark = *p;
-    p = next_line;
-  }
+std::size_t text_reader::read_marked_numbers(const char_set& marks,
+                                             std::span<marked_number> lines) {
+  if (next_ == end_) return 0;
+  const char* next = next_;
+  const std::size_t n =
+      line_scan::marked_numbers(width_, {buffer_.get(), next_, end_}, marks, lines, next);
   if (n > 0) {
-    next_ = p;
+    next_ = next;
     line_ += static_cast<std::int64_t>(n);
     number_line_ = line_ - 1;
   }
   return n;
-}
-
-std::size_t text_reader::read_marked_numbers_words(const char_set& marks,
-                                                   std::span<marked_number> lines) {
-  return read_marked_numbers_by_blocks<byte_scan::cr_mask_words>(marks, lines);
-}
-
-#if defined(KVALMARK_X86_SCAN)
-std::size_t text_reader::read_marked_numbers_sse2(const char_set& marks,
-                                                  std::span<marked_number> lines) {
-  return read_marked_numbers_by_blocks<byte_scan::cr_mask_sse2>(marks, lines);
-}
-
-// Built for AVX2, called only where the processor has it; everything it
-// calls is built into it, for AVX2 too.
-[[gnu::target("avx2"), gnu::flatten]] std::size_t text_reader::read_marked_numbers_avx2(
-    const char_set& marks, std::span<marked_number> lines) {
-  return read_marked_numbers_by_blocks<byte_scan::cr_mask_avx2>(marks, lines);
-}
-#else
-std::size_t text_reader::read_marked_numbers_sse2(const char_set& marks,
-                                                  std::span<marked_number> lines) {
-  return read_marked_numbers_words(marks, lines);
-}
-std::size_t text_reader::read_marked_numbers_avx2(const char_set& marks,
-                                                  std::span<marked_number> lines) {
-  return read_marked_numbers_words(marks, lines);
-}
-#endif
-
-std::int32_t text_reader::read_number_and_skip_line_slowly() {
-  const std::int32_t value = read_number();
-  skip_line();
-  return value;
 }
 
 std::int32_t text_reader::read_token() {

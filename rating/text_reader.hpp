@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -10,6 +9,7 @@
 
 #include "fileops.hpp"
 #include "ioerror.hpp"
+#include "line_scan.hpp"
 #include "scan_width.hpp"
 
 namespace kvalmark {
@@ -58,36 +58,23 @@ class text_reader {
   // read_number, then skip_line: what a rating's line takes, in one pass
   // over the buffer when it lies there whole.
   std::int32_t read_number_and_skip_line();
-  // A line of one character and a number, as a game is written.
-  struct marked_number {
-    char mark;
-    std::int32_t number;
-  };
-  using char_set = std::array<bool, 256>;
+  using marked_number = line_scan::marked_number;
+  using char_set = line_scan::char_set;
   // Consumes lines that begin with one of `marks`, then the number that
-  // read_number_and_skip_line reads the usual way, while they lie whole in
-  // the buffer, into `lines` (as many as it holds); returns how many. It
-  // stops before any other line, which the general calls then read: this is
-  // the common case of those calls, in one pass with nothing but the buffer.
-  std::size_t read_marked_numbers(const char_set& marks, std::span<marked_number> lines) {
-    switch (width_) {
-#if defined(KVALMARK_X86_SCAN)
-      case scan_width::avx2: return read_marked_numbers_avx2(marks, lines);
-      case scan_width::sse2: return read_marked_numbers_sse2(marks, lines);
-#endif
-      default: return read_marked_numbers_words(marks, lines);
-    }
-  }
-  // The usual end of a record and start of the next: `end_mark` and a CR LF,
-  // a line that begins with more than white space, then a line of the number
-  // that read_number_and_skip_line reads the usual way, all lying whole in
-  // the buffer. Consumes them, giving the line between (a view of the
-  // buffer, valid until the next read; at most `longest_line` bytes) and the
-  // number; false, consuming nothing, in any other case, which the general
-  // calls then read. read_char, seek_end, read_line, skip_line and
-  // read_number_and_skip_line would read it alike.
-  bool read_usual_record_end(char end_mark, std::size_t longest_line, std::string_view& line,
-                             std::int32_t& number);
+  // read_number_and_skip_line reads, while they lie whole in the buffer in
+  // the form line_scan::number_line takes, into `lines` (as many as it
+  // holds); returns how many. It stops before any other line, which the
+  // general calls then read.
+  std::size_t read_marked_numbers(const char_set& marks, std::span<marked_number> lines);
+  // A record's end and the next one's start lying whole in the buffer:
+  // `end_mark` and a CR LF, a line that begins with more than white space,
+  // then a line that line_scan::number_line takes. Consumes them, giving the
+  // line between (a view of the buffer, valid until the next read; at most
+  // `longest_line` bytes) and the number; false, consuming nothing, in any
+  // other case, which the general calls then read. read_char, seek_end,
+  // read_line, skip_line and read_number_and_skip_line would read it alike.
+  bool read_record_end_in_buffer(char end_mark, std::size_t longest_line, std::string_view& line,
+                                 std::int32_t& number);
   // All characters up to, not including, the next CR or the end of data;
   // false, the rest of the line unread, where the text's storage would grow
   // past `room` bytes (taking each growth to double it).
@@ -97,8 +84,6 @@ class text_reader {
 
   // The line (from 1) that reading has reached.
   std::int64_t line() const noexcept { return line_; }
-  // The line on which the reader last recorded a failure.
-  std::int64_t failure_line() const noexcept { return failure_line_; }
 
   // What the reader met on its way, for its caller's warnings and hints;
   // noted where reading branches anyway, so reading pays nothing for them.
@@ -118,15 +103,12 @@ class text_reader {
 
  private:
   static constexpr std::size_t buffer_size = 64 * 1024;
-  // The buffer begins a block, so that its blocks are the cache's lines.
-  static constexpr std::size_t block_size = 64;
+  static constexpr std::size_t block_size = line_scan::block_size;
   struct aligned_delete {
     void operator()(char* p) const { ::operator delete[](p, std::align_val_t{block_size}); }
   };
 
-  // White space is every byte up to 32 but Ctrl-Z, which the buffer never
-  // holds: the data ends before it.
-  static bool is_white_space(char c) { return static_cast<unsigned char>(c) <= ' '; }
+  static bool is_white_space(char c) { return line_scan::is_white_space(c); }
   // Reading runs over [next_, end_) and refills only at its end.
   bool fill();
   void skip_white_space() {
@@ -140,24 +122,9 @@ class text_reader {
       ++line_;
       return;
     }
-    skip_white_space_slowly();
+    skip_white_space_across_refills();
   }
-  void skip_white_space_slowly();
-  // The usual number at `first`, which begins a line's rest, and where the
-  // next line begins; nullptr when the line has another form or does not lie
-  // whole in the buffer.
-  const char* usual_number_and_line_end(const char* first, std::int32_t& value) const;
-  std::int32_t read_number_and_skip_line_slowly();
-  // read_marked_numbers in each width, and what they share: lines whose
-  // ends one 64-byte mask of the buffer shows, then those near the buffer's
-  // end one by one.
-  std::size_t read_marked_numbers_words(const char_set& marks, std::span<marked_number> lines);
-  std::size_t read_marked_numbers_sse2(const char_set& marks, std::span<marked_number> lines);
-  std::size_t read_marked_numbers_avx2(const char_set& marks, std::span<marked_number> lines);
-  template <std::uint64_t (*cr_mask)(const char*)>
-  std::size_t read_marked_numbers_by_blocks(const char_set& marks, std::span<marked_number> lines);
-  std::size_t read_marked_numbers_near_end(const char_set& marks, std::span<marked_number> lines,
-                                           const char* p, std::size_t n);
+  void skip_white_space_across_refills();
   std::int32_t read_token();
   // At a line of the data, or 0 for the file as a whole (opening, closing).
   void record_failure(file_error error, std::int64_t line) {

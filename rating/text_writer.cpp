@@ -109,10 +109,10 @@ void text_writer::put_longer(const char* data, std::size_t size) {
     used_ += size;
     return;
   }
-  put_slowly(data, size);
+  put_in_pieces(data, size);
 }
 
-void text_writer::put_slowly(const char* data, std::size_t size) {
+void text_writer::put_in_pieces(const char* data, std::size_t size) {
   while (size > 0 && after_failure_ != after_failure::nothing) {
     const bool each_block = after_failure_ == after_failure::each_block;
     const std::size_t limit = each_block ? block_size : gather_size;

@@ -102,7 +102,7 @@ class text_writer {
     std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
   }
   void put_longer(const char* data, std::size_t size);
-  void put_slowly(const char* data, std::size_t size);
+  void put_in_pieces(const char* data, std::size_t size);
   void put_many_blanks(std::int64_t count);
   void pass_gathered();
   void pass_one_by_one(std::size_t from, std::size_t whole);

@@ -70,8 +70,8 @@ TEST_F(CalculationTest, WorkedExampleOfTheRun) {
                                  "  Player B", "2210", "1 2150", "", "x 2300", "#"});
   EXPECT_EQ(result_of(input),
             header + line24("Player B", "2218 (+8 : 2)") + line24("Player A", "1856 (+6 : 3)"));
-  EXPECT_EQ(storedplayer(1).change, 8.5);
-  EXPECT_EQ(storedplayer(2).change, 6);
+  EXPECT_EQ(loadplayer(1).change, 8.5);
+  EXPECT_EQ(loadplayer(2).change, 6);
 }
 
 TEST_F(CalculationTest, WorkedExampleOfTheResultFileIs328Bytes) {
@@ -377,7 +377,7 @@ TEST_F(CalculationTest, NamesBeyondTheMemoryCapEndTheRun) {
   }
   write_file("RATING.TXT", crlf_lines({long_name, "1500", "#"}));
   ASSERT_EQ(calculate().players, 1);
-  EXPECT_EQ(storedplayer(1).name, long_name);
+  EXPECT_EQ(loadplayer(1).name, long_name);
 }
 
 TEST(IoError, Messages) {

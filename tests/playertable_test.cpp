@@ -19,7 +19,7 @@ void store_ratings(const std::vector<std::int32_t>& ratings) {
 
 std::vector<std::string> names(std::int32_t count) {
   std::vector<std::string> result;
-  for (std::int32_t i = 1; i <= count; ++i) result.emplace_back(storedplayer(i).name);
+  for (std::int32_t i = 1; i <= count; ++i) result.emplace_back(loadplayer(i).name);
   return result;
 }
 
@@ -43,7 +43,7 @@ TEST(SortPlayers, EqualRatingsKeepInputOrderWhenAHigherOnePassesThem) {
   store_ratings({1500, 1500, 1600});
   sortplayers(1, 3);
   EXPECT_EQ(names(3), (std::vector<std::string>{"p3", "p1", "p2"}));
-  EXPECT_EQ(storedplayer(1).games, 2);  // entries move whole
+  EXPECT_EQ(loadplayer(1).games, 2);  // entries move whole
 }
 
 // Narrow spans are ranked by counting, wide ones by merging: both agree
@@ -114,17 +114,17 @@ TEST(SortPlayers, OrdersAcrossEveryByteOfTheRating) {
 
 TEST(PlayerTable, EntriesNeverMoveAndNumbersOutsideTheTableAreRefused) {
   store_ratings({1500});
-  const char* const first = storedplayer(1).name.data();
+  const char* const first = loadplayer(1).name.data();
   for (const std::int32_t outside : {0, -1, player_capacity + 1}) {
-    EXPECT_THROW(storedplayer(outside), std::out_of_range);
+    EXPECT_THROW(loadplayer(outside), std::out_of_range);
     EXPECT_THROW(storeplayer(outside, {}), std::out_of_range);
   }
   EXPECT_THROW(sortplayers(1, player_capacity + 1), std::out_of_range);
   EXPECT_THROW(sortplayers(0, 2), std::out_of_range);
   storeplayer(player_capacity, {'-', "last", 7, -1.0, 1});
-  EXPECT_EQ(storedplayer(1).name.data(), first);
-  EXPECT_EQ(storedplayer(player_capacity).name, "last");
-  EXPECT_EQ(storedplayer(1).rating, 1500);
+  EXPECT_EQ(loadplayer(1).name.data(), first);
+  EXPECT_EQ(loadplayer(player_capacity).name, "last");
+  EXPECT_EQ(loadplayer(1).rating, 1500);
 }
 
 // Names up to the entry's own room and past it, stored over one another and
@@ -151,7 +151,7 @@ TEST(PlayerTable, NamesOfEveryLengthKeepTheirBytesThroughStoresAndTheSort) {
   sortplayers(1, 5);
   for (const auto& [place, from] :
        std::vector<std::pair<int, std::size_t>>{{1, 2}, {2, 4}, {3, 1}, {4, 3}, {5, 0}}) {
-    const stored_player read = storedplayer(place);
+    const stored_player read = loadplayer(place);
     const playertype& stored = players[from];
     EXPECT_EQ(read.name, stored.name) << place;
     EXPECT_EQ(read.sign, stored.sign) << place;

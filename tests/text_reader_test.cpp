@@ -268,11 +268,11 @@ struct record_end_read {
   bool operator==(const record_end_read&) const = default;
 };
 
-// Reads r.txt to its end: at each "#" the general calls (or first the usual
-// record end, at most `longest` bytes of text), any other line skipped.
-std::vector<record_end_read> read_record_ends(std::size_t piece, bool usually,
+// Reads r.txt to its end: at each "#" the general calls (or first the
+// record end in the buffer, at most `longest` bytes of text), any other line skipped.
+std::vector<record_end_read> read_record_ends(std::size_t piece, bool in_buffer,
                                               std::size_t longest = 1000,
-                                              int* read_usually = nullptr) {
+                                              int* read_in_buffer = nullptr) {
   reader_in_pieces in("r.txt", piece);
   text_reader& reader = in.reader;
   iostatus& status = in.status;
@@ -280,9 +280,9 @@ std::vector<record_end_read> read_record_ends(std::size_t piece, bool usually,
   while (!reader.seek_end()) {
     std::string_view text;
     std::int32_t value = 0;
-    if (usually && reader.read_usual_record_end('#', longest, text, value)) {
+    if (in_buffer && reader.read_record_end_in_buffer('#', longest, text, value)) {
       reads.push_back({std::string(text), value, 0, reader.number_line(), reader.line()});
-      if (read_usually) ++*read_usually;
+      if (read_in_buffer) ++*read_in_buffer;
       continue;
     }
     if (reader.read_char() != '#') {
@@ -299,9 +299,9 @@ std::vector<record_end_read> read_record_ends(std::size_t piece, bool usually,
   return reads;
 }
 
-// The usual record end reads what the general calls read, wherever the
+// The record end in the buffer reads what the general calls read, wherever the
 // buffer ends, and leaves every other form to them.
-TEST_F(ReaderTest, UsualRecordEndReadsAsTheGeneralCalls) {
+TEST_F(ReaderTest, RecordEndInBufferReadsAsTheGeneralCalls) {
   std::string bytes;
   for (const char* record :
        {"#\r\nPlayer 2\r\n1000\r\n", "#\r\nP\r\n1000 rest\n\r\n", "#\r\nLone CR\r1000\r\n",
@@ -317,9 +317,9 @@ TEST_F(ReaderTest, UsualRecordEndReadsAsTheGeneralCalls) {
   write_file("r.txt", bytes);
   const auto expected = read_record_ends(1 << 20, false);
   ASSERT_EQ(expected.size(), 14u);
-  int read_usually = 0;
-  read_record_ends(1 << 20, true, 20, &read_usually);
-  EXPECT_EQ(read_usually, 4);  // the first three and the game line read as a rating
+  int read_in_buffer = 0;
+  read_record_ends(1 << 20, true, 20, &read_in_buffer);
+  EXPECT_EQ(read_in_buffer, 4);  // the first three and the game line read as a rating
   for (std::size_t piece : {1u, 2u, 3u, 5u, 8u, 17u, 31u, 64u, 1u << 20}) {
     SCOPED_TRACE("pieces of " + std::to_string(piece));
     EXPECT_EQ(read_record_ends(piece, false), expected);

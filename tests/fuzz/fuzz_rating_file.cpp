@@ -202,8 +202,8 @@ void check_run(std::string_view input, const outcome& seen) {
   for (std::int32_t i = 1; i <= seen.summary.players; ++i) {
     const std::size_t end = out.find("\r\n", at);
     require(end != std::string::npos);
-    check_line(std::string_view(out).substr(at, end - at), kvalmark::storedplayer(i));
-    if (i > 1) require(kvalmark::storedplayer(i - 1).rating >= kvalmark::storedplayer(i).rating);
+    check_line(std::string_view(out).substr(at, end - at), kvalmark::loadplayer(i));
+    if (i > 1) require(kvalmark::loadplayer(i - 1).rating >= kvalmark::loadplayer(i).rating);
     at = end + 2;
   }
   require(at == out.size());
