@@ -294,6 +294,7 @@ int parse_and_run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!kvalmark::open_standard_streams()) return exit_failure;
   kvalmark::ignore_file_signals();
   return close_standard_streams(parse_and_run(argc, argv));
 }

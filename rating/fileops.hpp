@@ -29,12 +29,21 @@ struct file_error {
   explicit operator bool() const noexcept { return code != 0; }
 };
 
-// Which file an open handle refers to, whatever name it was opened by.
+// Which file an open handle refers to, whatever name it was opened by. The
+// size and times, where a layer gives them (0 elsewhere), tell one file seen
+// through two mounts, whose devices differ.
 struct file_identity {
   std::uint64_t device = 0;
   std::uint64_t index = 0;
+  std::int64_t size = 0;
+  std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
   bool operator==(const file_identity&) const = default;
 };
+
+// Where a seek goes: to the offset itself, or to the first byte of data or
+// of a hole (a run of zeros the file system does not store) at or after it.
+enum class seek_to : std::uint8_t { offset, data, hole };
 
 // The file a result must never be: the rating file as it is open, and
 // whatever its name leads to at the moment the result would be emptied.
@@ -68,12 +77,23 @@ class fileops {
   virtual file_error write(file_handle file, const char* data, std::size_t size,
                            std::size_t& taken) = 0;
   virtual file_error truncate(file_handle file, std::int64_t length) = 0;
+  // Moves the file's position and answers it. Where the system tells of no
+  // holes, the only one is at the end, and all before it is data; past the
+  // last data, data lies at the end too.
+  virtual file_error seek(file_handle file, std::int64_t offset, seek_to where,
+                          std::int64_t& position) = 0;
   // Releases the handle even when it reports an error.
   virtual file_error close(file_handle file) = 0;
 };
 
 // The platform's real calls.
 fileops& system_fileops();
+
+// Opens whichever of the standard input, output and error are closed to the
+// null device, so that no file a run opens takes their place and receives
+// what is meant for a terminal: every program's first step, before anything
+// opens a descriptor. False when that cannot be done.
+bool open_standard_streams();
 
 // Makes the signals that some systems raise for a failing write (a pipe
 // whose reader has gone, a file over the size limit) come back from the

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -11,7 +12,9 @@
 #include <climits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "ioerror.hpp"
 
@@ -36,6 +39,7 @@ class real_posix_calls final : public posix_calls {
   int fstatat(int dir, const char* path, struct stat& info, int flags) override {
     return or_errno(::fstatat(dir, path, &info, flags));
   }
+  int fstatfs(int fd, struct statfs& info) override { return or_errno(::fstatfs(fd, &info)); }
   int readlinkat(int dir, const char* path, std::string& target) override {
     char text[PATH_MAX];  // the longest target the system keeps, and one more
     const ssize_t n = ::readlinkat(dir, path, text, sizeof text);
@@ -53,6 +57,9 @@ class real_posix_calls final : public posix_calls {
     return or_errno(::write(fd, data, size));
   }
   int ftruncate(int fd, off_t length) override { return or_errno(::ftruncate(fd, length)); }
+  off_t lseek(int fd, off_t offset, int whence) override {
+    return or_errno(::lseek(fd, offset, whence));
+  }
   int close(int fd) override { return or_errno(::close(fd)); }
   int list_directory(const char* path, std::vector<std::string>& names) override {
     std::unique_ptr<DIR, directory_closer> dir(::opendir(path));
@@ -116,15 +123,79 @@ class owned_fd {
   int fd_;
 };
 
-// A path's folder and its last name.
-std::pair<std::string, std::string> folder_and_name(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return {".", path};
-  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+// How a folder or a name on the way is looked at: without opening it.
+constexpr int look_only = O_PATH | O_CLOEXEC;
+constexpr int folder_only = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+// The names of `path` onto `pending`, the first on top; a path that ends in
+// a folder ("/", "dir/") ends in ".", the folder itself.
+void push_names(const std::string& path, std::vector<std::string>& pending) {
+  const std::size_t below = pending.size();
+  if (path.ends_with('/')) pending.emplace_back(".");
+  for (std::size_t end = path.size(); end > 0;) {
+    const std::size_t slash = path.rfind('/', end - 1);
+    const std::size_t begin = slash == std::string::npos ? 0 : slash + 1;
+    if (end > begin && path.compare(begin, end - begin, ".") != 0) {
+      pending.emplace_back(path, begin, end - begin);
+    }
+    end = slash == std::string::npos ? 0 : slash;
+  }
+  if (pending.size() == below && !path.empty()) pending.emplace_back(".");
+}
+
+std::int64_t nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
 file_identity identity_of(const struct stat& info) {
-  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          static_cast<std::int64_t>(info.st_size), nanoseconds(info.st_mtim),
+          nanoseconds(info.st_ctim)};
+}
+
+// One file, whatever the mounts: through two whose devices differ (an
+// overlay and its upper layer, say) the same inode with the same size and
+// times to the nanosecond; a false match only refuses a run. An overlay that
+// numbers its inodes anew (xino) escapes this, as would any mount that gives
+// one file two inode numbers.
+bool one_file(const file_identity& a, const file_identity& b) {
+  if (a.index != b.index) return false;
+  return a.device == b.device ||
+         (a.size == b.size && a.modified_ns == b.modified_ns && a.changed_ns == b.changed_ns);
+}
+
+// Two that linux/magic.h does not name.
+constexpr unsigned long configfs_magic = 0x62656570;
+constexpr unsigned long fusectl_magic = 0x65735543;
+
+// The kernel's own interfaces, whose regular files are no files: reading
+// one may consume what it shows (/proc/kmsg) or wait for ever.
+bool holds_no_files(const struct statfs& info) {
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case BPF_FS_MAGIC:
+    case configfs_magic:
+    case PSTOREFS_MAGIC:
+    case EFIVARFS_MAGIC:
+    case SELINUX_MAGIC:
+    case SMACK_MAGIC:
+    case fusectl_magic:
+    case BINFMTFS_MAGIC: return true;
+    default: return false;
+  }
+}
+
+// protected_regular's rule: in a sticky world-writable folder, only the
+// running user's or the folder owner's file is opened to be written.
+bool planted_by_another(const struct stat& file, const struct stat& folder, uid_t user) {
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return shared && file.st_uid != user && file.st_uid != folder.st_uid;
 }
 
 constexpr file_error same_file{iocode::sharing_violation, 0, share_conflict::same_file};
@@ -145,6 +216,22 @@ fileops& system_fileops() {
 void ignore_file_signals() {
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGXFSZ, SIG_IGN);
+}
+
+// Taken in order, each closed one gets the lowest descriptor free: its own.
+// Opened the other way round (input for writing, output for reading), as
+// gnulib's stdopen does, so that a stream closed still fails as closed
+// (EBADF) and output that goes nowhere is still told.
+bool open_standard_streams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+    if (opened != fd) {
+      if (opened >= 0) ::close(opened);
+      return false;
+    }
+  }
+  return true;
 }
 
 // One row an errno; the calls named are those that answer it differently.
@@ -217,18 +304,40 @@ file_error posix_fileops::lock(int fd, int operation) {
 }
 
 // Only a regular file has an end a run is sure to reach: a device, a FIFO
-// or a socket could feed it for ever or keep it waiting.
+// or a socket could feed it for ever or keep it waiting, and opening a
+// device may do something of its own (allocate a terminal, raise a serial
+// line's control lines). So the file is looked at first, and opened only
+// when it is one, through the descriptor it was looked at by.
 file_error posix_fileops::open_read(const std::string& path, file_handle& file) {
   file = no_file;
-  owned_fd fd(calls_, open_retrying(AT_FDCWD, path.c_str(), O_RDONLY | never_wait));
-  if (fd.get() < 0) return failure(posix_call::open, -fd.get());
+  int looked = -1;
+  struct stat folder {};
+  if (const file_error error = open_judging_links(path, look_only, looked, folder)) return error;
+  owned_fd look(calls_, looked);
   struct stat info {};
-  if (const int r = calls_.fstat(fd.get(), info); r < 0) return failure(posix_call::open, -r);
+  if (const int r = calls_.fstat(look.get(), info); r < 0) return failure(posix_call::open, -r);
   if (S_ISDIR(info.st_mode)) return failure(posix_call::open, EISDIR);
   if (!S_ISREG(info.st_mode)) return access_denied;
+  struct statfs system {};
+  if (const int r = calls_.fstatfs(look.get(), system); r < 0) {
+    return failure(posix_call::open, -r);
+  }
+  if (holds_no_files(system)) return access_denied;
+  int opened = -1;
+  if (const file_error error = reopen_for_reading(look.get(), opened)) return error;
+  owned_fd fd(calls_, opened);
   if (const file_error error = lock(fd.get(), LOCK_SH)) return error;
   file = fd.release();
   return {};
+}
+
+// The file a descriptor of O_PATH's is on, opened for reading by the link
+// /proc keeps for that descriptor. Without /proc it cannot be done.
+file_error posix_fileops::reopen_for_reading(int look, int& fd) {
+  const std::string by_descriptor = "/proc/self/fd/" + std::to_string(look);
+  fd = open_retrying(AT_FDCWD, by_descriptor.c_str(), O_RDONLY | never_wait);
+  if (fd == -ENOENT) return {iocode::access_denied, ENOENT};
+  return fd < 0 ? failure(posix_call::open, -fd) : file_error{};
 }
 
 // Opened, it is compared with the open rating file before it is locked, so
@@ -241,10 +350,14 @@ file_error posix_fileops::create(const std::string& path, const file_to_spare& s
                                  file_handle& file) {
   file = no_file;
   int opened = -1;
-  if (const file_error error = open_result(path, opened)) return error;
+  struct stat folder {};
+  if (const file_error error = open_judging_links(path, O_WRONLY | O_CREAT | never_wait, opened,
+                                                  folder)) {
+    return error;
+  }
   owned_fd fd(calls_, opened);
   bool regular = false;
-  if (const file_error error = check_result(fd.get(), spare, regular)) return error;
+  if (const file_error error = check_result(fd.get(), folder, spare, regular)) return error;
   if (regular) {
     const int r = retry_interrupted([&] { return calls_.ftruncate(fd.get(), 0); });
     if (r < 0) return failure(posix_call::truncate, -r);
@@ -253,15 +366,17 @@ file_error posix_fileops::create(const std::string& path, const file_to_spare& s
   return {};
 }
 
-file_error posix_fileops::check_result(int fd, const file_to_spare& spare, bool& regular) {
+file_error posix_fileops::check_result(int fd, const struct stat& folder,
+                                       const file_to_spare& spare, bool& regular) {
   struct stat info {};
   if (const int r = calls_.fstat(fd, info); r < 0) return failure(posix_call::open, -r);
   regular = S_ISREG(info.st_mode);
   if (!regular && !S_ISCHR(info.st_mode)) return access_denied;
   // Read-only, like the read-only attribute: refused for root as well.
   if (regular && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return access_denied;
+  if (regular && planted_by_another(info, folder, calls_.effective_user())) return access_denied;
   const file_identity result = identity_of(info);
-  if (spare.open == result) return same_file;
+  if (spare.open && one_file(*spare.open, result)) return same_file;
   if (const file_error error = lock(fd, LOCK_EX)) return error;
   return spared_by_name(spare.name, result);
 }
@@ -273,53 +388,75 @@ file_error posix_fileops::spared_by_name(const std::string& name, const file_ide
   const int r = calls_.fstatat(AT_FDCWD, name.c_str(), info, 0);
   if (r == -ENOENT || r == -ENOTDIR) return {};
   if (r < 0) return failure(posix_call::open, -r);
-  return identity_of(info) == result ? same_file : file_error{};
+  return one_file(identity_of(info), result) ? same_file : file_error{};
 }
 
-// The result's name, with no link followed by the system: a link in its
-// place is examined through a descriptor of its own, and the target that
-// link holds is opened after, by the same rule. So what is decided on is
-// what is opened, however the folder changes meanwhile.
-file_error posix_fileops::open_result(const std::string& path, int& fd) {
-  auto [folder, name] = folder_and_name(path);
-  owned_fd dir(calls_, open_retrying(AT_FDCWD, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+// `path` opened with `flags`, its names taken one by one and none of its
+// links followed by the system: each link met, a folder's or the last
+// name's, is examined through a descriptor of its own and judged, and the
+// target it holds is opened after, by the same rule. So what is decided on
+// is what is opened, however the folders change meanwhile. `folder` is the
+// folder the last name was opened in.
+file_error posix_fileops::open_judging_links(const std::string& path, int flags, int& fd,
+                                             struct stat& folder) {
+  fd = -1;
+  std::vector<std::string> pending;
+  push_names(path, pending);
+  if (pending.empty()) return failure(posix_call::open, ENOENT);
+  owned_fd dir(calls_, open_retrying(AT_FDCWD, path.starts_with('/') ? "/" : ".", folder_only));
   if (dir.get() < 0) return failure(posix_call::open, -dir.get());
-  for (int links = 0;; ++links) {
-    fd = open_retrying(dir.get(), name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | never_wait);
-    if (fd >= 0) return {};
-    if (fd != -ELOOP || links == most_links) return failure(posix_call::open, -fd);
-    std::string target;
-    if (const file_error error = safe_link_target(dir.get(), name, target)) return error;
-    auto [target_folder, target_name] = folder_and_name(target);
-    const int next =
-        open_retrying(dir.get(), target_folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (next < 0) return failure(posix_call::open, -next);
-    dir.reset(next);
-    name = std::move(target_name);
+  for (int links = 0; !pending.empty();) {
+    const std::string name = std::move(pending.back());
+    pending.pop_back();
+    const bool last = pending.empty();
+    // A link answers ELOOP to a last name opened for writing, and a
+    // descriptor of its own to one looked at.
+    owned_fd step(calls_, open_retrying(dir.get(), name.c_str(), (last ? flags : look_only) | O_NOFOLLOW));
+    if (step.get() == -ELOOP) {
+      step.reset(open_retrying(dir.get(), name.c_str(), look_only | O_NOFOLLOW));
+    }
+    if (step.get() < 0) return failure(posix_call::open, -step.get());
+    struct stat info {};
+    if (const int r = calls_.fstat(step.get(), info); r < 0) return failure(posix_call::open, -r);
+    if (S_ISLNK(info.st_mode)) {
+      if (++links > most_links) return failure(posix_call::open, ELOOP);
+      std::string target;
+      if (const file_error error = judged_link_target(dir.get(), step.get(), target)) return error;
+      if (target.starts_with('/')) {
+        dir.reset(open_retrying(AT_FDCWD, "/", folder_only));
+        if (dir.get() < 0) return failure(posix_call::open, -dir.get());
+      }
+      push_names(target, pending);
+      if (pending.empty()) return failure(posix_call::open, ENOENT);
+    } else if (last) {
+      if (const int r = calls_.fstat(dir.get(), folder); r < 0) {
+        return failure(posix_call::open, -r);
+      }
+      fd = step.release();
+      return {};
+    } else if (!S_ISDIR(info.st_mode)) {
+      return failure(posix_call::open, ENOTDIR);
+    } else {
+      dir.reset(step.release());
+    }
   }
+  return failure(posix_call::open, ENOENT);
 }
 
-// The target of the link `name` in `dir`, when the link is the running
-// user's or the folder owner's; anyone else's is refused. Should the name be
-// no link any more, the target is the name itself, opened again.
-file_error posix_fileops::safe_link_target(int dir, const std::string& name, std::string& target) {
-  owned_fd link(calls_, open_retrying(dir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-  if (link.get() < 0) return failure(posix_call::open, -link.get());
+// The target of the link `link` in `dir`, when the link is the running
+// user's or the folder owner's; anyone else's is refused.
+file_error posix_fileops::judged_link_target(int dir, int link, std::string& target) {
   struct stat link_info {};
   struct stat folder_info {};
-  if (const int r = calls_.fstatat(link.get(), "", link_info, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW);
+  if (const int r = calls_.fstatat(link, "", link_info, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW);
       r < 0) {
     return failure(posix_call::open, -r);
-  }
-  if (!S_ISLNK(link_info.st_mode)) {
-    target = name;
-    return {};
   }
   if (const int r = calls_.fstat(dir, folder_info); r < 0) return failure(posix_call::open, -r);
   if (link_info.st_uid != calls_.effective_user() && link_info.st_uid != folder_info.st_uid) {
     return access_denied;
   }
-  if (const int r = calls_.readlinkat(link.get(), "", target); r < 0) {
+  if (const int r = calls_.readlinkat(link, "", target); r < 0) {
     return failure(posix_call::open, -r);
   }
   return {};
@@ -367,6 +504,25 @@ file_error posix_fileops::truncate(file_handle file, std::int64_t length) {
   const int r =
       retry_interrupted([&] { return calls_.ftruncate(fd_of(file), static_cast<off_t>(length)); });
   return r < 0 ? failure(posix_call::truncate, -r) : file_error{};
+}
+
+// A system that tells of no holes (EINVAL) has its only one at the end.
+file_error posix_fileops::seek(file_handle file, std::int64_t offset, seek_to where,
+                               std::int64_t& position) {
+  position = 0;
+  const int whence = where == seek_to::data   ? SEEK_DATA
+                     : where == seek_to::hole ? SEEK_HOLE
+                                              : SEEK_SET;
+  off_t r = calls_.lseek(fd_of(file), static_cast<off_t>(offset), whence);
+  if (r == -EINVAL && where != seek_to::offset) {
+    r = where == seek_to::data ? calls_.lseek(fd_of(file), static_cast<off_t>(offset), SEEK_SET)
+                               : calls_.lseek(fd_of(file), 0, SEEK_END);
+  }
+  // No data at or after the offset, or the offset past the end: the end.
+  if (r == -ENXIO) r = calls_.lseek(fd_of(file), 0, SEEK_END);
+  if (r < 0) return failure(posix_call::read, static_cast<int>(-r));
+  position = r;
+  return {};
 }
 
 // Linux releases the descriptor even when close reports an error, so a

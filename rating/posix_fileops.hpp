@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 
 #include <string>
@@ -19,6 +20,7 @@ class posix_calls {
   virtual int openat(int dir, const char* path, int flags, mode_t mode) = 0;
   virtual int fstat(int fd, struct stat& info) = 0;
   virtual int fstatat(int dir, const char* path, struct stat& info, int flags) = 0;
+  virtual int fstatfs(int fd, struct statfs& info) = 0;
   // The link's target, whole; with an empty path, of the link `dir` is open on.
   virtual int readlinkat(int dir, const char* path, std::string& target) = 0;
   virtual uid_t effective_user() = 0;
@@ -26,6 +28,7 @@ class posix_calls {
   virtual ssize_t read(int fd, char* buffer, size_t size) = 0;
   virtual ssize_t write(int fd, const char* data, size_t size) = 0;
   virtual int ftruncate(int fd, off_t length) = 0;
+  virtual off_t lseek(int fd, off_t offset, int whence) = 0;
   virtual int close(int fd) = 0;
   // The entries of a directory (opendir, readdir, closedir).
   virtual int list_directory(const char* path, std::vector<std::string>& names) = 0;
@@ -43,11 +46,14 @@ int iocode_from_errno(posix_call call, int err);
 // The file layer on POSIX. Share rules among programs that honour locks: a
 // shared flock while the rating file is read, an exclusive one while the
 // result file is held, neither waited for. The rating file must be a regular
-// file, the result a regular file or a character device; no open, read or
-// write ever waits: one that would ends the run. A symbolic link in place of
-// the result is followed only when it is the running user's or its folder
-// owner's, as the kernel's protected_symlinks rule has it in sticky
-// world-writable folders, here in every folder.
+// file on a file system that holds files, looked at before it is opened; the
+// result a regular file or a character device; no open, read or write ever
+// waits: one that would ends the run. Every symbolic link met on the way to
+// either file, folders' included, is followed only when it is the running
+// user's or its folder owner's, as the kernel's protected_symlinks rule has
+// it in sticky world-writable folders, here in every folder. An existing
+// result in a sticky world-writable folder must be the running user's or the
+// folder owner's, as protected_regular has it.
 class posix_fileops final : public fileops {
  public:
   explicit posix_fileops(posix_calls& calls) : calls_(calls) {}
@@ -61,14 +67,19 @@ class posix_fileops final : public fileops {
   file_error write(file_handle file, const char* data, std::size_t size,
                    std::size_t& taken) override;
   file_error truncate(file_handle file, std::int64_t length) override;
+  file_error seek(file_handle file, std::int64_t offset, seek_to where,
+                  std::int64_t& position) override;
   file_error close(file_handle file) override;
 
  private:
   int open_retrying(int dir, const char* path, int flags);
   file_error lock(int fd, int operation);
-  file_error open_result(const std::string& path, int& fd);
-  file_error safe_link_target(int dir, const std::string& name, std::string& target);
-  file_error check_result(int fd, const file_to_spare& spare, bool& regular);
+  file_error open_judging_links(const std::string& path, int flags, int& fd,
+                                struct stat& folder);
+  file_error judged_link_target(int dir, int link, std::string& target);
+  file_error reopen_for_reading(int look, int& fd);
+  file_error check_result(int fd, const struct stat& folder, const file_to_spare& spare,
+                          bool& regular);
   file_error spared_by_name(const std::string& name, const file_identity& result);
 
   posix_calls& calls_;

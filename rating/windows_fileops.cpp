@@ -53,6 +53,9 @@ fileops& system_fileops() {
 // A failing write on Windows raises no signal: it answers its code.
 void ignore_file_signals() {}
 
+// A file the program opens never takes a standard handle's place on Windows.
+bool open_standard_streams() { return true; }
+
 // The system matches names ignoring case itself; this only asks it how the
 // directory spells the name, so that messages name the file the user has.
 std::string windows_fileops::resolve_name(const std::string& wanted) {
@@ -146,6 +149,21 @@ file_error windows_fileops::truncate(file_handle file, std::int64_t length) {
   if (!::SetFilePointerEx(handle, position, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle)) {
     return last_error();
   }
+  return {};
+}
+
+// Told of no holes: all is data, and the only hole is at the end.
+file_error windows_fileops::seek(file_handle file, std::int64_t offset, seek_to where,
+                                 std::int64_t& position) {
+  LARGE_INTEGER distance{};
+  distance.QuadPart = where == seek_to::hole ? 0 : offset;
+  LARGE_INTEGER reached{};
+  if (!::SetFilePointerEx(handle_of(file), distance, &reached,
+                          where == seek_to::hole ? FILE_END : FILE_BEGIN)) {
+    position = 0;
+    return last_error();
+  }
+  position = reached.QuadPart;
   return {};
 }
 

@@ -22,6 +22,8 @@ class windows_fileops final : public fileops {
   file_error write(file_handle file, const char* data, std::size_t size,
                    std::size_t& taken) override;
   file_error truncate(file_handle file, std::int64_t length) override;
+  file_error seek(file_handle file, std::int64_t offset, seek_to where,
+                  std::int64_t& position) override;
   file_error close(file_handle file) override;
 
  private:

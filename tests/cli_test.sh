@@ -184,7 +184,7 @@ if [ "$(id -u)" -eq 0 ]; then
     "$work/err"
   [ "$(cat precious.txt)" = "precious" ] || fail "another user's link was followed"
   rm RESULTAT.TXT
-  ln -s precious.txt RESULTAT.TXT && chown -h nobody RESULTAT.TXT
+  ln -s precious.txt RESULTAT.TXT && chown -h nobody RESULTAT.TXT && chown nobody precious.txt
   setpriv --reuid=nobody --regid=nogroup --clear-groups "$cli" >"$work/out" 2>"$work/err"
   cmp -s precious.txt "$expected" || fail "the user's own link was not followed"
 fi
@@ -252,6 +252,21 @@ run --version >&- 2>"$work/err"
 code=$?
 [ $code -eq 1 ] || fail "--version into a closed stdout exits $code"
 same "--version into a closed stdout" "kvalmark-cli: write error: Bad file descriptor$nl" "$work/err"
+# Closed standard streams never become the run's files: with a warning to
+# print, the result is the same as with all three open.
+if on_unix; then
+  fresh
+  { printf '\357\273\277'; cat "$examples/RATING.TXT"; } >RATING.TXT
+  cp RATING.TXT "$work/rating"
+  run >/dev/null 2>&1
+  mv RESULTAT.TXT "$work/result"
+  for closed in '0<&-' '1>&-' '2>&-' '0<&- 1>&- 2>&-'; do
+    eval "run $closed"
+    cmp -s RESULTAT.TXT "$work/result" || fail "with $closed: the result differs ($(wc -c <RESULTAT.TXT) bytes)"
+    cmp -s RATING.TXT "$work/rating" || fail "with $closed: RATING.TXT changed"
+    rm -f RESULTAT.TXT
+  done
+fi
 # stderr itself: the warning lost, the run done, the status 1.
 printf '\357\273\277P\r\n1500\r\n#\r\n' >RATING.TXT
 run >"$work/out" 2>/dev/full

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -54,6 +56,7 @@ class scripted_calls final : public posix_calls {
   int fstatat(int dir, const char* path, struct stat& info, int flags) override {
     return real().fstatat(dir, path, info, flags);
   }
+  int fstatfs(int fd, struct statfs& info) override { return real().fstatfs(fd, info); }
   int readlinkat(int dir, const char* path, std::string& target) override {
     return real().readlinkat(dir, path, target);
   }
@@ -69,6 +72,9 @@ class scripted_calls final : public posix_calls {
   }
   int ftruncate(int fd, off_t length) override {
     return scripted(posix_call::truncate) ? -err_ : real().ftruncate(fd, length);
+  }
+  off_t lseek(int fd, off_t offset, int whence) override {
+    return real().lseek(fd, offset, whence);
   }
   int close(int fd) override {
     const int result = real().close(fd);  // the descriptor is released either way
@@ -465,6 +471,10 @@ class saving_between_calls final : public testing::forwarding_fileops {
   file_error truncate(file_handle file, std::int64_t length) override {
     return before_call(), real().truncate(file, length);
   }
+  file_error seek(file_handle file, std::int64_t offset, seek_to where,
+                  std::int64_t& position) override {
+    return before_call(), real().seek(file, offset, where, position);
+  }
   file_error close(file_handle file) override { return before_call(), real().close(file); }
   bool saved() const { return calls_ >= at_; }
 
@@ -510,34 +520,79 @@ struct link_case {
   const char* what;
   uid_t folder_owner;  // 0: the running user, root
   uid_t link_owner;
+  bool of_a_folder;  // a folder on the result's way, not the result itself
   bool followed;
 };
 
 // The rule the kernel's protected_symlinks keeps in sticky world-writable
-// folders, kept by the run in a folder that is neither.
-TEST(SafeLinks, AResultLinkIsFollowedOnlyWhenItIsTheUsersOrTheFolderOwners) {
+// folders, kept by the run in every folder and for every link on the way.
+TEST(SafeLinks, ALinkIsFollowedOnlyWhenItIsTheUsersOrItsFolderOwners) {
   if (::geteuid() != 0) GTEST_SKIP() << "making links of other users takes root";
+  // clang-format off
   const link_case cases[] = {
-      {"the user's own link in another's folder", folder_user, 0, true},
-      {"the folder owner's link", folder_user, folder_user, true},
-      {"a third user's link", folder_user, third_user, false},
-      {"another user's link in the user's own folder", 0, third_user, false},
+      // what                                              folder       link         folder  followed
+      {"the user's own link in another's folder",          folder_user, 0,           false,  true},
+      {"the folder owner's link",                          folder_user, folder_user, false,  true},
+      {"a third user's link",                              folder_user, third_user,  false,  false},
+      {"another user's link in the user's own folder",     0,           third_user,  false,  false},
+      {"the user's own folder link in another's folder",   folder_user, 0,           true,   true},
+      {"the folder owner's folder link",                   folder_user, folder_user, true,   true},
+      {"a third user's folder link",                       folder_user, third_user,  true,   false},
+      {"another user's folder link in the user's folder",  0,           third_user,  true,   false},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     testing::working_directory dir;
-    ASSERT_EQ(::chown(".", c.folder_owner, c.folder_owner), 0);
-    ASSERT_EQ(::chmod(".", 0777), 0);
     write_file("RATING.TXT", rating_file);
-    write_file("precious.txt", "precious");
-    ASSERT_EQ(::symlink("precious.txt", "RESULTAT.TXT"), 0);
-    ASSERT_EQ(::lchown("RESULTAT.TXT", c.link_owner, c.link_owner), 0);
+    std::string precious = "precious.txt";
+    if (c.of_a_folder) {
+      // RESULTAT.TXT -> shared/mdir/precious.txt, the user's own link; mdir
+      // -> ../real, the link judged, in a sticky world-writable folder.
+      ASSERT_EQ(::mkdir("shared", 01777), 0);
+      ASSERT_EQ(::chmod("shared", 01777), 0);
+      ASSERT_EQ(::chown("shared", c.folder_owner, c.folder_owner), 0);
+      ASSERT_EQ(::mkdir("real", 0755), 0);
+      ASSERT_EQ(::symlink("../real", "shared/mdir"), 0);
+      ASSERT_EQ(::lchown("shared/mdir", c.link_owner, c.link_owner), 0);
+      precious = "real/precious.txt";
+      write_file(precious, "precious");
+      ASSERT_EQ(::symlink("shared/mdir/precious.txt", "RESULTAT.TXT"), 0);
+    } else {
+      ASSERT_EQ(::chown(".", c.folder_owner, c.folder_owner), 0);
+      ASSERT_EQ(::chmod(".", 0777), 0);
+      write_file(precious, "precious");
+      ASSERT_EQ(::symlink("precious.txt", "RESULTAT.TXT"), 0);
+      ASSERT_EQ(::lchown("RESULTAT.TXT", c.link_owner, c.link_owner), 0);
+    }
     EXPECT_EQ(run_code(), c.followed ? 0 : 5);
     if (c.followed) {
-      EXPECT_GT(read_file("precious.txt").size(), 3 * 128u);
+      EXPECT_GT(read_file(precious).size(), 3 * 128u);
     } else {
-      EXPECT_EQ(read_file("precious.txt"), "precious");
+      EXPECT_EQ(read_file(precious), "precious");
     }
+  }
+}
+
+// The rating file's links are judged alike: another user's link in a shared
+// folder could otherwise copy names out of a file he cannot read into the
+// result; an administrator's link in a user's folder is refused too.
+TEST(SafeLinks, ARatingFileLinkIsJudgedByTheSameRule) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making links of other users takes root";
+  for (const uid_t link_owner : {third_user, uid_t{0}}) {
+    SCOPED_TRACE(link_owner);
+    testing::working_directory dir;
+    ASSERT_EQ(::chown(".", folder_user, folder_user), 0);
+    ASSERT_EQ(::chmod(".", 01777), 0);
+    write_file("secret.txt", rating_file);
+    ASSERT_EQ(::symlink("secret.txt", "RATING.TXT"), 0);
+    ASSERT_EQ(::lchown("RATING.TXT", link_owner, link_owner), 0);
+    // The folder's owner runs it: only his own links and his folder's count.
+    const int code = in_child_within(5, [] {
+      return ::setgid(folder_user) == 0 && ::setuid(folder_user) == 0 ? run_code() : 90;
+    });
+    EXPECT_EQ(code, 5);
+    EXPECT_FALSE(testing::file_exists("RESULTAT.TXT"));
   }
 }
 
@@ -552,6 +607,7 @@ class calls_with_hook final : public posix_calls {
   int fstatat(int dir, const char* path, struct stat& info, int flags) override {
     return real().fstatat(dir, path, info, flags);
   }
+  int fstatfs(int fd, struct statfs& info) override { return real().fstatfs(fd, info); }
   int readlinkat(int dir, const char* path, std::string& target) override {
     if (before_readlink) std::exchange(before_readlink, nullptr)();
     return real().readlinkat(dir, path, target);
@@ -563,6 +619,9 @@ class calls_with_hook final : public posix_calls {
     return real().write(fd, data, size);
   }
   int ftruncate(int fd, off_t length) override { return real().ftruncate(fd, length); }
+  off_t lseek(int fd, off_t offset, int whence) override {
+    return real().lseek(fd, offset, whence);
+  }
   int close(int fd) override { return real().close(fd); }
   int list_directory(const char* path, std::vector<std::string>& names) override {
     return real().list_directory(path, names);
@@ -591,6 +650,127 @@ TEST(SafeLinks, ALinkSwappedInAfterItsOwnerWasJudgedIsNotFollowed) {
   EXPECT_EQ(run_code(ops), 0);
   EXPECT_EQ(read_file("precious.txt"), "precious");
   EXPECT_GT(read_file("mine.txt").size(), 3 * 128u);
+}
+
+// ---- a result another user left in a shared folder ------------------------
+
+constexpr uid_t running_user = 2;  // bin
+
+struct planted_case {
+  const char* what;
+  mode_t folder_mode;
+  uid_t runner;
+  uid_t file_owner;
+  bool written;
+};
+
+// protected_regular's rule: in a sticky world-writable folder the result is
+// written only into the running user's or the folder owner's file.
+TEST(SharedFolders, AResultOwnedByAThirdUserInAStickyFolderIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of other users take root";
+  // clang-format off
+  const planted_case cases[] = {
+      // what                                     folder  runner        file owner    written
+      {"a third user's file",                      01777, running_user, third_user,   false},
+      {"a third user's file, run by root",         01777, 0,            third_user,   false},
+      {"the user's own file",                      01777, running_user, running_user, true},
+      {"the folder owner's file",                  01777, running_user, folder_user,  true},
+      {"a third user's file, folder not sticky",   00777, running_user, third_user,   true},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::working_directory dir;
+    ASSERT_EQ(::chown(".", folder_user, folder_user), 0);
+    ASSERT_EQ(::chmod(".", c.folder_mode), 0);
+    write_file("RATING.TXT", rating_file);
+    write_file("RESULTAT.TXT", "left here");
+    ASSERT_EQ(::chown("RESULTAT.TXT", c.file_owner, c.file_owner), 0);
+    ASSERT_EQ(::chmod("RESULTAT.TXT", 0666), 0);
+    const uid_t runner = c.runner;
+    const auto error_code = in_child_within(5, [runner] {
+      if (::setgid(runner) != 0 || ::setuid(runner) != 0) return 90;
+      const testing::run_error error = testing::run_error_of();
+      return error.code == 0 || error.message == "File access denied" ? error.code : 91;
+    });
+    EXPECT_EQ(error_code, c.written ? 0 : 5);
+    if (c.written) {
+      EXPECT_GT(read_file("RESULTAT.TXT").size(), 3 * 128u);
+    } else {
+      EXPECT_EQ(read_file("RESULTAT.TXT"), "left here");
+    }
+  }
+}
+
+// ---- one file seen through two mounts ----------------------------------------
+
+// Runs `body` in a child with a mount namespace of its own: unshared as
+// root, or inside a user namespace of its own where only that is allowed.
+// 77 where neither may be had.
+constexpr int no_mount_namespace = 77;
+int in_mount_namespace(const std::function<int()>& body) {
+  return in_child_within(30, [&] {
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWNS) != 0) {
+      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return no_mount_namespace;
+      const std::string uid_map = "0 " + std::to_string(uid) + " 1";
+      const std::string gid_map = "0 " + std::to_string(gid) + " 1";
+      try {
+        write_file("/proc/self/setgroups", "deny");
+        write_file("/proc/self/uid_map", uid_map);
+        write_file("/proc/self/gid_map", gid_map);
+      } catch (const std::exception&) {
+        return no_mount_namespace;
+      }
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      return no_mount_namespace;
+    }
+    return body();
+  });
+}
+
+// A tmpfs on the working directory with an overlay in it (lower, upper and
+// merged), and the merged folder bound to a folder of its own too.
+bool mount_overlay_and_bind(const std::string& at) {
+  if (::mount("kvalmark", at.c_str(), "tmpfs", 0, nullptr) != 0 || ::chdir(at.c_str()) != 0) {
+    return false;
+  }
+  for (const char* folder : {"lower", "upper", "work", "merged", "bound"}) ::mkdir(folder, 0755);
+  const std::string options =
+      "lowerdir=" + at + "/lower,upperdir=" + at + "/upper,workdir=" + at + "/work";
+  return ::mount("overlay", "merged", "overlay", 0, options.c_str()) == 0 &&
+         ::mount((at + "/merged").c_str(), "bound", nullptr, MS_BIND, nullptr) == 0;
+}
+
+// RESULTAT.TXT in the merged folder a link to RATING.TXT as another mount
+// shows it: the overlay's upper layer has another device, a bind mount of
+// the merged folder the same one. Either is the rating file, never emptied.
+TEST(Mounts, ARatingFileSeenThroughAnotherMountIsStillTheRatingFile) {
+  testing::working_directory dir;
+  const std::string at = dir.path();
+  const int status = in_mount_namespace([&] {
+    if (!mount_overlay_and_bind(at)) return no_mount_namespace;
+    if (::chdir("merged") != 0) return 92;
+    write_file("RATING.TXT", rating_file);
+    int codes = 0;
+    for (const char* other_mount : {"upper", "bound"}) {
+      const std::string target = at + "/" + other_mount + "/RATING.TXT";
+      ::unlink("RESULTAT.TXT");
+      if (::symlink(target.c_str(), "RESULTAT.TXT") != 0) return 93;
+      struct stat merged {}, other {};
+      if (::stat("RATING.TXT", &merged) != 0 || ::stat(target.c_str(), &other) != 0) return 94;
+      // The overlay's case is only one where the devices differ.
+      if ((merged.st_dev == other.st_dev) != (other_mount[0] == 'b')) return 95;
+      if (run_code() == 32 && read_file("RATING.TXT") == rating_file) ++codes;
+    }
+    return codes == 2 ? 0 : 96;
+  });
+  if (status == no_mount_namespace) {
+    GTEST_SKIP() << "no overlay may be mounted here, as root or in a user namespace";
+  }
+  EXPECT_EQ(status, 0);
 }
 
 // ---- what the names lead to: no wait, no end ---------------------------------

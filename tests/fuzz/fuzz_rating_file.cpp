@@ -84,6 +84,14 @@ class memory_fileops final : public kvalmark::fileops {
     result.resize(static_cast<std::size_t>(length));
     return {};
   }
+  // A file held in memory has no holes.
+  file_error seek(file_handle, std::int64_t offset, kvalmark::seek_to where,
+                  std::int64_t& position) override {
+    const auto size = static_cast<std::int64_t>(input_.size());
+    position = where == kvalmark::seek_to::hole ? size : std::min(offset, size);
+    offset_ = static_cast<std::size_t>(position);
+    return {};
+  }
   file_error close(file_handle) override { return {}; }
 
  private:

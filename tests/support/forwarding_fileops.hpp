@@ -33,6 +33,10 @@ class forwarding_fileops : public fileops {
   file_error truncate(file_handle file, std::int64_t length) override {
     return real().truncate(file, length);
   }
+  file_error seek(file_handle file, std::int64_t offset, seek_to where,
+                  std::int64_t& position) override {
+    return real().seek(file, offset, where, position);
+  }
   file_error close(file_handle file) override { return real().close(file); }
 
  protected:

@@ -10,6 +10,8 @@
 #include "version.hpp"
 
 int main(int argc, char** argv) {
+  // Before anything opens a descriptor: Qt's display connection among them.
+  if (!kvalmark::open_standard_streams()) return 1;
   using kvalmark::ui::start_request;
   switch (kvalmark::ui::read_command_line(argc, argv)) {
     case start_request::help: std::fputs(kvalmark::ui::usage_text(), stdout); return 0;
