@@ -351,8 +351,8 @@ file_error posix_fileops::create(const std::string& path, const file_to_spare& s
   file = no_file;
   int opened = -1;
   struct stat folder {};
-  if (const file_error error = open_judging_links(path, O_WRONLY | O_CREAT | never_wait, opened,
-                                                  folder)) {
+  if (const file_error error =
+          open_judging_links(path, O_WRONLY | O_CREAT | never_wait, opened, folder)) {
     return error;
   }
   owned_fd fd(calls_, opened);
@@ -411,7 +411,8 @@ file_error posix_fileops::open_judging_links(const std::string& path, int flags,
     const bool last = pending.empty();
     // A link answers ELOOP to a last name opened for writing, and a
     // descriptor of its own to one looked at.
-    owned_fd step(calls_, open_retrying(dir.get(), name.c_str(), (last ? flags : look_only) | O_NOFOLLOW));
+    owned_fd step(calls_,
+                  open_retrying(dir.get(), name.c_str(), (last ? flags : look_only) | O_NOFOLLOW));
     if (step.get() == -ELOOP) {
       step.reset(open_retrying(dir.get(), name.c_str(), look_only | O_NOFOLLOW));
     }

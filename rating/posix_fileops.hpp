@@ -74,8 +74,7 @@ class posix_fileops final : public fileops {
  private:
   int open_retrying(int dir, const char* path, int flags);
   file_error lock(int fd, int operation);
-  file_error open_judging_links(const std::string& path, int flags, int& fd,
-                                struct stat& folder);
+  file_error open_judging_links(const std::string& path, int flags, int& fd, struct stat& folder);
   file_error judged_link_target(int dir, int link, std::string& target);
   file_error reopen_for_reading(int look, int& fd);
   file_error check_result(int fd, const struct stat& folder, const file_to_spare& spare,

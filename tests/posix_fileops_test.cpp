@@ -2,10 +2,12 @@
 // interrupted by a signal made again, and the share rules between runs and
 // other programs on real files, FIFOs and links.
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sched.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/klog.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -759,7 +761,8 @@ TEST(Mounts, ARatingFileSeenThroughAnotherMountIsStillTheRatingFile) {
       const std::string target = at + "/" + other_mount + "/RATING.TXT";
       ::unlink("RESULTAT.TXT");
       if (::symlink(target.c_str(), "RESULTAT.TXT") != 0) return 93;
-      struct stat merged {}, other {};
+      struct stat merged {
+      }, other{};
       if (::stat("RATING.TXT", &merged) != 0 || ::stat(target.c_str(), &other) != 0) return 94;
       // The overlay's case is only one where the devices differ.
       if ((merged.st_dev == other.st_dev) != (other_mount[0] == 'b')) return 95;
@@ -837,17 +840,93 @@ TEST(WhatTheNamesLeadTo, AResultThatWouldWaitEndsTheRunAtOnce) {
   }
 }
 
-// /proc/kmsg is a regular file whose read waits for the kernel's next
-// message: it ends the run at once, with 5 once the messages pending are read
-// (or with the reader's own failure, should they not read as a club's file).
-TEST(WhatTheNamesLeadTo, ARegularFileThatWouldWaitEndsTheRunAtOnce) {
-  const int probe = ::open("/proc/kmsg", O_RDONLY | O_NONBLOCK);
-  if (probe < 0) GTEST_SKIP() << "/proc/kmsg cannot be read here";
-  ::close(probe);
+// Whether anything was opened (or made, in a folder) at a path since the
+// watch began.
+class open_watch {
+ public:
+  open_watch(const std::string& path, std::uint32_t events)
+      : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(::inotify_add_watch(fd_, path.c_str(), events), 0) << path;
+  }
+  ~open_watch() { ::close(fd_); }
+  open_watch(const open_watch&) = delete;
+  open_watch& operator=(const open_watch&) = delete;
+  bool saw_anything() {
+    char events[4096];
+    return ::read(fd_, events, sizeof events) > 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// Opens a path as any program would, to show that the watch sees it.
+void open_as_a_program_would(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  EXPECT_GE(fd, 0) << path;
+  ::close(fd);
+}
+
+// Nothing but a regular file is ever opened to find out what it is: no
+// terminal's other end is opened, no FIFO's writer let go.
+TEST(WhatTheNamesLeadTo, ATerminalOrAFifoAsTheRatingFileIsNeverOpened) {
+  pseudo_terminal terminal;
+  for (const std::string& target : {terminal.other_end(), std::string("fifo")}) {
+    SCOPED_TRACE(target);
+    testing::working_directory dir;
+    ASSERT_EQ(::mkfifo("fifo", 0666), 0);
+    ASSERT_EQ(::symlink(target.c_str(), "RATING.TXT"), 0);
+    open_watch watch(target, IN_OPEN);
+    EXPECT_EQ(in_child_within(2, [] { return run_code(); }), 5);
+    EXPECT_FALSE(watch.saw_anything());
+    open_as_a_program_would(target);
+    EXPECT_TRUE(watch.saw_anything());
+  }
+}
+
+// A ptmx of a terminal instance of the test's own, so that no other
+// program's terminals show among its entries.
+TEST(WhatTheNamesLeadTo, APtmxAsTheRatingFileAllocatesNoTerminal) {
+  testing::working_directory dir;
+  const int status = in_mount_namespace([] {
+    ::mkdir("pts", 0755);
+    if (::mount("devpts", "pts", "devpts", 0, "newinstance,ptmxmode=0666") != 0) {
+      return no_mount_namespace;
+    }
+    if (::symlink("pts/ptmx", "RATING.TXT") != 0) return 90;
+    open_watch watch("pts", IN_CREATE);
+    if (run_code() != 5) return 91;
+    if (watch.saw_anything()) return 92;
+    const int fd = ::open("pts/ptmx", O_RDWR | O_NOCTTY);
+    const bool seen = watch.saw_anything();  // while the terminal is there
+    ::close(fd);
+    return seen ? 0 : 93;
+  });
+  if (status == no_mount_namespace) {
+    GTEST_SKIP() << "no terminal instance may be mounted here, as root or in a user namespace";
+  }
+  EXPECT_EQ(status, 0);
+}
+
+// The kernel's files are regular files of size 0 whose reading may consume
+// what they show (/proc/kmsg takes the messages it gives, and then waits):
+// refused unread.
+TEST(WhatTheNamesLeadTo, AKernelFileAsTheRatingFileIsRefusedUnread) {
+  {
+    testing::working_directory dir;
+    ASSERT_EQ(::symlink("/proc/self/status", "RATING.TXT"), 0);
+    EXPECT_EQ(in_child_within(5, [] { return run_code(); }), 5);
+  }
+  constexpr int unread_bytes = 9;  // SYSLOG_ACTION_SIZE_UNREAD
+  if (::klogctl(unread_bytes, nullptr, 0) < 0) GTEST_SKIP() << "the kernel log is not ours here";
+  // A message of the test's own, so that there is one to take.
+  write_file("/dev/kmsg", "kvalmark: a message no run reads\n");
+  const int unread = ::klogctl(unread_bytes, nullptr, 0);
+  ASSERT_GT(unread, 0);
   testing::working_directory dir;
   ASSERT_EQ(::symlink("/proc/kmsg", "RATING.TXT"), 0);
-  const int code = in_child_within(5, [] { return run_code(); });
-  EXPECT_TRUE(code == 5 || code == 100 || code == 106) << code;
+  EXPECT_EQ(in_child_within(5, [] { return run_code(); }), 5);
+  EXPECT_GE(::klogctl(unread_bytes, nullptr, 0), unread);
 }
 
 }  // namespace
