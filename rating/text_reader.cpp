@@ -78,6 +78,37 @@ void text_reader::open(const std::string& path) {
   line_ = 1;
   saw_cr_ = saw_lf_ = number_met_end_ = false;
   ctrl_z_ = ctrl_z_state::none;
+  find_first_hole();
+}
+
+// Asked once: the hole, then back to the start.
+void text_reader::find_first_hole() {
+  offset_ = 0;
+  std::int64_t start = 0;
+  file_error error = ops_.seek(file_, 0, seek_to::hole, hole_);
+  if (!error) error = ops_.seek(file_, 0, seek_to::offset, start);
+  if (error) {
+    record_failure(error, 0);
+    file_ended_ = true;
+  }
+}
+
+// Where the data starts again, and the hole after it; the zeros between
+// hold no line end and are white space, so passing them changes nothing
+// but the position.
+bool text_reader::pass_hole() {
+  std::int64_t data = 0;
+  std::int64_t position = 0;
+  file_error error = ops_.seek(file_, offset_, seek_to::data, data);
+  if (!error) error = ops_.seek(file_, data, seek_to::hole, hole_);
+  if (!error) error = ops_.seek(file_, data, seek_to::offset, position);
+  if (error) {
+    record_failure(error, line_);
+    file_ended_ = true;
+    return false;
+  }
+  offset_ = position;
+  return true;
 }
 
 void text_reader::close() {
@@ -88,16 +119,21 @@ void text_reader::close() {
   if (error) record_failure(error, 0);
 }
 
-bool text_reader::fill() {
+bool text_reader::fill(in_hole hole) {
   if (file_ended_) return false;
+  if (hole == in_hole::pass && offset_ >= hole_ && !pass_hole()) return false;
+  const std::size_t size = offset_ < hole_ && hole_ - offset_ < std::int64_t{buffer_size}
+                               ? static_cast<std::size_t>(hole_ - offset_)
+                               : buffer_size;
   std::size_t n = 0;
-  const file_error error = ops_.read(file_, buffer_.get(), buffer_size, n);
+  const file_error error = ops_.read(file_, buffer_.get(), size, n);
   if (error || n == 0) {
     // A failed read ends the data too; the run's check after it raises it.
     if (error) record_failure(error, line_);
     file_ended_ = true;
     return false;
   }
+  offset_ += static_cast<std::int64_t>(n);
   next_ = buffer_.get();
   end_ = next_ + n;
   // The data ends at the first Ctrl-Z: nothing after it is ever read, so the
@@ -144,7 +180,7 @@ bool text_reader::ctrl_z_hid_data() {
 
 void text_reader::skip_white_space_across_refills() {
   for (;;) {
-    if (next_ == end_ && !fill()) return;
+    if (next_ == end_ && !fill(in_hole::pass)) return;
     const char* p = next_;
     const char* const e = end_;
     std::int64_t lines = 0;
@@ -257,7 +293,7 @@ bool text_reader::read_line(std::string& text, std::size_t room) {
 
 void text_reader::skip_line() {
   for (;;) {
-    if (next_ == end_ && !fill()) return;
+    if (next_ == end_ && !fill(in_hole::pass)) return;
     next_ = find_cr(next_, end_);
     if (next_ != end_) break;
   }

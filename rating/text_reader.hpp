@@ -109,8 +109,13 @@ class text_reader {
   };
 
   static bool is_white_space(char c) { return line_scan::is_white_space(c); }
-  // Reading runs over [next_, end_) and refills only at its end.
-  bool fill();
+  // Reading runs over [next_, end_) and refills only at its end. A hole is
+  // read like any bytes, except where it is skipped, white space or a
+  // line's rest, and then passed over, its zeros unread.
+  enum class in_hole : bool { read, pass };
+  bool fill(in_hole hole = in_hole::read);
+  void find_first_hole();
+  bool pass_hole();
   void skip_white_space() {
     if (next_ != end_ && !is_white_space(*next_)) return;
     if (end_ - next_ >= 2 && *next_ == ' ' && !is_white_space(next_[1])) {
@@ -144,6 +149,10 @@ class text_reader {
   std::unique_ptr<char[], aligned_delete> buffer_;
   const char* next_ = nullptr;
   const char* end_ = nullptr;
+  // The file's position, and where the next hole begins: reads stop there,
+  // so that a skip that reaches it may pass it by.
+  std::int64_t offset_ = 0;
+  std::int64_t hole_ = 0;
   std::int64_t line_ = 1;
   std::int64_t failure_line_ = 0;
   std::int64_t number_line_ = 0;

@@ -776,6 +776,84 @@ TEST(Mounts, ARatingFileSeenThroughAnotherMountIsStillTheRatingFile) {
   EXPECT_EQ(status, 0);
 }
 
+// ---- holes ------------------------------------------------------------------
+
+// Counts what a run asks of the file layer.
+class counting_fileops final : public testing::forwarding_fileops {
+ public:
+  file_error read(file_handle file, char* buffer, std::size_t size, std::size_t& got) override {
+    const file_error error = real().read(file, buffer, size, got);
+    bytes_read += static_cast<std::int64_t>(got);
+    return error;
+  }
+  file_error seek(file_handle file, std::int64_t offset, seek_to where,
+                  std::int64_t& position) override {
+    ++seeks;
+    return real().seek(file, offset, where, position);
+  }
+  std::int64_t bytes_read = 0;
+  int seeks = 0;
+};
+
+// A file's text before and after a hole of `hole` bytes, or as many zeros
+// written out as a few blocks hold: a file without holes reads them.
+void write_with_hole(const std::string& before, off_t hole, const std::string& after) {
+  write_file("RATING.TXT", before);
+  const int fd = ::open("RATING.TXT", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  const off_t at = static_cast<off_t>(before.size()) + hole;
+  EXPECT_EQ(after.empty() ? ::ftruncate(fd, at) : 0, 0);
+  EXPECT_EQ(::pwrite(fd, after.data(), after.size(), at), static_cast<ssize_t>(after.size()));
+  ::close(fd);
+}
+void write_with_zeros(const std::string& before, const std::string& after) {
+  write_file("RATING.TXT", before + std::string(3 * 64 * 1024, '\0') + after);
+}
+
+std::string result_if_any() {
+  return testing::file_exists("RESULTAT.TXT") ? read_file("RESULTAT.TXT") : "(none)";
+}
+
+struct hole_case {
+  const char* what;
+  std::string before;
+  off_t hole;
+  std::string after;
+};
+
+// A hole where white space or a line's rest is skipped is passed by, not
+// read: the run ends as if its zeros had been read, having read a few
+// blocks and asked where the data goes on a few times, whatever its size.
+TEST(Holes, AHoleWhereWhiteSpaceIsSkippedIsPassedUnread) {
+  constexpr off_t gigabyte = off_t{1} << 30;
+  // clang-format off
+  const hole_case cases[] = {
+      {"16 GB after a player's rating",   crlf_lines({"A", "1500"}),        16 * gigabyte, ""},
+      {"1 TB after a complete player",    crlf_lines({"A", "1500", "#"}),   1024 * gigabyte, ""},
+      {"1 TB in a game line's rest",      "A\r\n1500\r\n1 1600 B",          1024 * gigabyte, "\r\n#\r\n"},
+      {"1 TB between two players",        crlf_lines({"A", "1500", "#"}),   1024 * gigabyte,
+                                          crlf_lines({"B", "1600", "0 1500", "#"})},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::working_directory dir;
+    write_with_zeros(c.before, c.after);
+    const testing::run_error zeros_read = testing::run_error_of();
+    const std::string result_of_zeros = result_if_any();
+    ::unlink("RESULTAT.TXT");
+    write_with_hole(c.before, c.hole, c.after);
+    struct stat info {};
+    ASSERT_EQ(::stat("RATING.TXT", &info), 0);
+    if (info.st_blocks * 512 >= c.hole) GTEST_SKIP() << "this file system keeps no holes";
+    counting_fileops ops;
+    EXPECT_EQ(testing::run_error_of(ops), zeros_read);
+    EXPECT_EQ(result_if_any(), result_of_zeros);
+    EXPECT_LT(ops.bytes_read, 1 << 20);
+    EXPECT_LE(ops.seeks, 8);
+  }
+}
+
 // ---- what the names lead to: no wait, no end ---------------------------------
 
 // A pseudo-terminal whose other end no one reads or writes.
