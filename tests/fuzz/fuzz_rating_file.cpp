@@ -36,12 +36,13 @@ struct write_fault {
 };
 
 // RATING.TXT served from the fuzzer's bytes in pieces of at most `read_piece`,
-// RESULTAT.TXT into a string.
+// RESULTAT.TXT into a string. With `zeros_as_holes`, every zero byte lies in
+// a hole, as far as seeking tells.
 class memory_fileops final : public kvalmark::fileops {
  public:
   memory_fileops(std::string_view input, std::size_t read_piece,
-                 std::optional<write_fault> fault = {})
-      : input_(input), read_piece_(read_piece), fault_(fault) {}
+                 std::optional<write_fault> fault = {}, bool zeros_as_holes = false)
+      : input_(input), read_piece_(read_piece), fault_(fault), zeros_as_holes_(zeros_as_holes) {}
   std::string result;
 
   std::string resolve_name(const std::string& wanted) override { return wanted; }
@@ -84,12 +85,17 @@ class memory_fileops final : public kvalmark::fileops {
     result.resize(static_cast<std::size_t>(length));
     return {};
   }
-  // A file held in memory has no holes.
   file_error seek(file_handle, std::int64_t offset, kvalmark::seek_to where,
                   std::int64_t& position) override {
-    const auto size = static_cast<std::int64_t>(input_.size());
-    position = where == kvalmark::seek_to::hole ? size : std::min(offset, size);
-    offset_ = static_cast<std::size_t>(position);
+    const auto from = static_cast<std::size_t>(offset);
+    std::size_t found = std::min(from, input_.size());
+    if (where == kvalmark::seek_to::hole) {
+      found = zeros_as_holes_ ? std::min(input_.find('\0', from), input_.size()) : input_.size();
+    } else if (where == kvalmark::seek_to::data && zeros_as_holes_) {
+      found = std::min(input_.find_first_not_of('\0', from), input_.size());
+    }
+    offset_ = found;
+    position = static_cast<std::int64_t>(found);
     return {};
   }
   file_error close(file_handle) override { return {}; }
@@ -101,6 +107,7 @@ class memory_fileops final : public kvalmark::fileops {
   std::size_t offset_ = 0;
   std::size_t read_piece_;
   std::optional<write_fault> fault_;
+  bool zeros_as_holes_;
 };
 
 void require(bool condition) {
@@ -170,8 +177,9 @@ struct outcome {
 };
 
 outcome run(std::string_view input, std::size_t read_piece, std::optional<write_fault> fault = {},
-            kvalmark::scan_width width = kvalmark::widest_scan_width()) {
-  memory_fileops ops(input, read_piece, fault);
+            kvalmark::scan_width width = kvalmark::widest_scan_width(),
+            bool zeros_as_holes = false) {
+  memory_fileops ops(input, read_piece, fault, zeros_as_holes);
   outcome seen;
   warnings_seen warnings;
   try {
@@ -272,6 +280,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto width : widths) {
     if (width != widths.back()) require(run(input, 64 * 1024, {}, width) == whole);
   }
+  // Holes passed by read as their zeros do.
+  require(run(input, 64 * 1024, {}, kvalmark::widest_scan_width(), true) == whole);
+  require(run(input, 200, {}, kvalmark::widest_scan_width(), true) == whole);
   check_run(input, whole);
   if (whole.code != 0) return 0;
 
