@@ -1,28 +1,40 @@
 #!/bin/sh
 # Times kvalmark-cli on the benchmark's rating file in the ranking's worst
 # order (100000 players of 10 games unless told) against wc -l on the same
-# file: the two in turn on one pinned core, a warm cache, the ratio taken
-# pair by pair and its median printed; then the same for the files' part of
-# a run alone (kvalmark_file_floor).
-#   scripts/bench-ratio.sh [BUILD_DIR] [PLAYERS] [PAIRS]
-# KVALMARK_BENCH_CPU names the core (the last one unless told).
-# Each run empties the result that the run before it wrote, still in the
-# page cache: a user's repeated run, whose old result reached the disk long
-# ago, pays about 2 ms more to empty it, a first run (no result yet) about
-# 2 ms less.
+# file, with the files' part of a run alone (kvalmark_file_floor) beside
+# them: the commands in turn on one pinned core, a warm cache, the ratio to
+# wc -l taken round by round and its median printed. Twice, once for each
+# state of the old RESULTAT.TXT that each run empties:
+#   absent  removed before each run, as at a club's first run;
+#   synced  the run before's, on the disk (fsync), as at a user's next run,
+#           where emptying it frees blocks the disk is told to discard.
+#   scripts/bench-ratio.sh [BUILD_DIR] [PLAYERS] [ROUNDS]
+# KVALMARK_BENCH_CPU names the core (the last one unless told);
+# KVALMARK_BENCH_OTHER names a second build directory whose kvalmark-cli is
+# timed in the same rounds, set against the first round by round.
 set -eu
 build=$(realpath "${1:-build}")
 players=${2:-100000}
-pairs=${3:-60}
+rounds=${3:-60}
 cpu=${KVALMARK_BENCH_CPU:-$(($(nproc) - 1))}
-dir=$(mktemp -d)
+other=${KVALMARK_BENCH_OTHER:+$(realpath "$KVALMARK_BENCH_OTHER")}
+# On the disk the programs' users have, not on a tmpfs.
+dir=$(mktemp -d "$build/bench-ratio.XXXXXX")
 trap 'rm -rf "$dir"' EXIT
 "$build/kvalmark_make_rating_file" "$players" ascending >"$dir/RATING.TXT"
 cd "$dir"
-echo "RATING.TXT: $(wc -c <RATING.TXT) bytes; core $cpu of $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
-taskset -c "$cpu" "$build/kvalmark_pair_timer" "$pairs" "$build/kvalmark-cli" -- wc -l RATING.TXT
-# The files' part of a run alone, with as many result bytes as the run
-# wrote: what no reading or ranking, however fast, takes a run below.
-echo "The files alone:"
-taskset -c "$cpu" "$build/kvalmark_pair_timer" "$pairs" "$build/kvalmark_file_floor" \
-  "$(wc -c <RESULTAT.TXT)" -- wc -l RATING.TXT
+"$build/kvalmark-cli" >/dev/null
+bytes=$(wc -c <RESULTAT.TXT)
+set -- "$build/kvalmark-cli"
+if [ -n "$other" ]; then
+  cp RESULTAT.TXT expected.txt
+  "$other/kvalmark-cli" >/dev/null
+  cmp -s RESULTAT.TXT expected.txt || { echo "$other writes another result" >&2; exit 1; }
+  set -- "$@" -- "$other/kvalmark-cli"
+fi
+set -- "$@" -- "$build/kvalmark_file_floor" "$bytes" -- wc -l RATING.TXT
+echo "RATING.TXT: $(wc -c <RATING.TXT) bytes, RESULTAT.TXT $bytes; core $cpu of $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); load $(cut -d' ' -f1-3 /proc/loadavg)"
+for state in absent synced; do
+  echo "The old result $state:"
+  taskset -c "$cpu" "$build/kvalmark_pair_timer" "$rounds" --result "$state" "$@"
+done
