@@ -40,7 +40,7 @@ class rating_run {
       warn(run_warning::kind::players_beyond_capacity, next_name_line_);
     }
     sortplayers(1, players_);
-    for (std::int32_t i = 1; i <= players_; ++i) writeplayer(output_, i);
+    writeplayers(output_, players_);
     // The blocks still gathered reach the file before the run closes the
     // rating file, so that a failure among them ends the run first.
     output_.pass_blocks();

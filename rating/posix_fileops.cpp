@@ -5,18 +5,32 @@
 #include <linux/magic.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ioerror.hpp"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KVALMARK_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define KVALMARK_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef KVALMARK_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace kvalmark {
 namespace {
@@ -232,6 +246,27 @@ bool open_standard_streams() {
     }
   }
   return true;
+}
+
+// Asked for a piece more than needed, the part before the first aligned
+// piece and after the last given back.
+void* program_memory(std::size_t bytes) {
+  const std::size_t size = (bytes + memory_piece_bytes - 1) / memory_piece_bytes * memory_piece_bytes;
+  void* const asked = ::mmap(nullptr, size + memory_piece_bytes, PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (asked == MAP_FAILED) throw std::bad_alloc();
+  auto* const start = static_cast<char*>(asked);
+  const std::size_t head = (memory_piece_bytes - reinterpret_cast<std::uintptr_t>(start) % memory_piece_bytes) % memory_piece_bytes;
+  if (head > 0) ::munmap(start, head);
+  ::munmap(start + head + size, memory_piece_bytes - head);
+  char* const region = start + head;
+  // A no-op where transparent huge pages are off or the kernel lacks them.
+  ::madvise(region, size, MADV_HUGEPAGE);
+#ifdef KVALMARK_LEAK_CHECKED
+  // The table's entries own the long names' rooms.
+  __lsan_register_root_region(region, size);
+#endif
+  return region;
 }
 
 // One row an errno; the calls named are those that answer it differently.

@@ -26,30 +26,37 @@ void writeheader(text_writer& file) {
 
 namespace {
 
-// A player's line as the writer takes it. Written whole into a line of its
-// own, it reaches the writer in one piece instead of a dozen; a long name's
-// line goes straight to the writer.
+// A player's line through the writer's calls, or the same calls over the
+// writer's own buffer.
 template <class Line>
-void compose_player(Line& line, const stored_player& player) {
-  const auto length = static_cast<std::int64_t>(player.name.size());
+void compose_player(Line& line, const player_entry& player) {
+  const auto length = static_cast<std::int64_t>(player.name().size());
   line.write_text({}, length);
-  line.write_text(player.name, 24);
-  line.write_integer(player.rating, 33 - length);
+  line.write_text(player.name(), 24);
+  line.write_integer(player.rating(), 33 - length);
   line.write_text(" (");
-  line.write_char(player.sign);
-  line.write_integer(std::llabs(std::llrint(player.change)));  // as the run rounded it
+  line.write_char(player.sign());
+  line.write_integer(std::llabs(std::llrint(player.change())));  // as the run rounded it
   line.write_text(" : ");
-  line.write_integer(player.games);
+  line.write_integer(player.games());
   line.write_char(')');
   line.end_line();
 }
 
-// The writer's calls over a fixed array, for the lines of short names. Blanks
-// and digits go in pieces of a fixed size, which need no call, with room
-// behind the line for what lies past the piece's end.
-class short_line {
+// The writer's calls straight into the room it gives, for the lines of
+// short names. Blanks and digits go in pieces of a fixed size, which need
+// no call, with room behind the line for what lies past the piece's end.
+// Composed in a line of its own and copied over, as before, the lines cost
+// a run of 100000 players a sixth more.
+class line_in_place {
  public:
   static constexpr std::size_t longest_name = 64;
+  // The blanks and the name, then at most 33 for the rating, 3 for " (" and
+  // the sign, 20 for the change, 3, 11 for the games, 3 for ")" and CR LF;
+  // then room for a last piece of blanks or digits.
+  static constexpr std::size_t room = 2 * longest_name + 80 + longest_name;
+
+  explicit line_in_place(char* at) : end_(at) {}
 
   void write_text(std::string_view text, std::int64_t width = 0) {
     put_blanks(width - static_cast<std::int64_t>(text.size()));
@@ -65,11 +72,10 @@ class short_line {
   }
   void write_char(char c) { *end_++ = c; }
   void end_line() { write_text("\r\n"); }
-  std::string_view text() const { return {bytes_, static_cast<std::size_t>(end_ - bytes_)}; }
+  const char* end() const { return end_; }
 
  private:
   static constexpr std::size_t digits_room = 24;
-  static constexpr std::size_t blanks_room = longest_name;
 
   static std::int64_t characters_of(std::int64_t value) {
     std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : value;
@@ -80,29 +86,37 @@ class short_line {
 
   void put_blanks(std::int64_t count) {
     if (count <= 0) return;
-    std::memset(end_, ' ', blanks_room);  // count is at most the name's length or 33
+    std::memset(end_, ' ', longest_name);  // count is at most the name's length or 33
     end_ += count;
   }
 
-  // The blanks and the name, then at most 33 for the rating, 3 for " (" and
-  // the sign, 20 for the change, 3, 11 for the games, 3 for ")" and CR LF;
-  // then room for a last piece of blanks or digits.
-  char bytes_[2 * longest_name + 80 + blanks_room];
-  char* end_ = bytes_;
+  char* end_;
 };
 
-}  // namespace
-
-void writeplayer(text_writer& file, std::int32_t number) {
-  const stored_player player = loadplayer(number);
-  if (player.name.size() <= short_line::longest_name) {
-    short_line line;
+// A long name's line, or one that meets the end of the gathered blocks or a
+// failure among them, goes through the writer's calls.
+void write_line(text_writer& file, const player_entry& player) {
+  char* const room = player.name().size() <= line_in_place::longest_name
+                         ? file.straight_room(line_in_place::room)
+                         : nullptr;
+  if (room != nullptr) {
+    line_in_place line(room);
     compose_player(line, player);
-    file.write_text(line.text());
+    file.put_straight(line.end());
   } else {
     compose_player(file, player);
   }
   file.check();
+}
+
+}  // namespace
+
+void writeplayer(text_writer& file, std::int32_t number) {
+  write_line(file, storedplayers(number, number).front());
+}
+
+void writeplayers(text_writer& file, std::int32_t count) {
+  for (const player_entry& player : storedplayers(1, count)) write_line(file, player);
 }
 
 }  // namespace kvalmark

@@ -43,6 +43,15 @@ class text_writer {
   void write_integer(std::int64_t value, std::int64_t width = 0);
   void write_char(char c) { put(&c, 1); }
   void end_line() { put("\r\n", 2); }
+  // Room for up to `size` bytes straight in the gathered blocks, where they
+  // fit before the blocks must go and no failure is being dealt with;
+  // nullptr otherwise, when the calls above write them. What lies before
+  // the end given to put_straight is written; the rest of the room is not.
+  char* straight_room(std::size_t size) {
+    if (size > gather_size - used_ || after_failure_ != after_failure::none) return nullptr;
+    return buffer_.get() + used_;
+  }
+  void put_straight(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
   // Passes the whole blocks gathered to the file now. A run calls it, then
   // check, before it goes on to anything but writing, so that a failure among
   // them is raised before any later step is done.

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <new>
 
 #include "ioerror.hpp"
 
@@ -55,6 +56,15 @@ void ignore_file_signals() {}
 
 // A file the program opens never takes a standard handle's place on Windows.
 bool open_standard_streams() { return true; }
+
+// Large pages need a privilege a user does not hold: plain pages, each
+// backed at its first touch.
+void* program_memory(std::size_t bytes) {
+  const std::size_t size = (bytes + memory_piece_bytes - 1) / memory_piece_bytes * memory_piece_bytes;
+  void* const region = ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (region == nullptr) throw std::bad_alloc();
+  return region;
+}
 
 // The system matches names ignoring case itself; this only asks it how the
 // directory spells the name, so that messages name the file the user has.
