@@ -54,6 +54,10 @@ class player_entry {
     const long_text kept = held();
     return {kept.bytes, kept.size};
   }
+  // An inline name, and the entry's bytes after it, as name_block_bytes
+  // copied whole, without a call; false for a long name, left to the usual way.
+  static constexpr std::size_t name_block_bytes = 16;
+  bool copy_name_block(char* to) const;
 
  private:
   friend class player_table;
@@ -84,6 +88,14 @@ class player_entry {
   std::uint8_t size_ = 0;  // of an inline name, or long_name
 };
 static_assert(sizeof(player_entry) == player_entry_bytes);
+
+inline bool player_entry::copy_name_block(char* to) const {
+  static_assert(offsetof(player_entry, text_) + name_block_bytes <= sizeof(player_entry));
+  if (size_ == long_name) return false;
+  std::memcpy(to, reinterpret_cast<const unsigned char*>(this) + offsetof(player_entry, text_),
+              name_block_bytes);
+  return true;
+}
 
 // The memory the table and the ranking's arrays take together, at the
 // table's first use, in whole 2 MiB pieces: counted in a run's bound with

@@ -1,6 +1,8 @@
 #include "resultfile.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -26,10 +28,8 @@ void writeheader(text_writer& file) {
 
 namespace {
 
-// A player's line through the writer's calls, or the same calls over the
-// writer's own buffer.
-template <class Line>
-void compose_player(Line& line, const player_entry& player) {
+// A player's line through the writer's calls.
+void compose_player(text_writer& line, const player_entry& player) {
   const auto length = static_cast<std::int64_t>(player.name().size());
   line.write_text({}, length);
   line.write_text(player.name(), 24);
@@ -43,66 +43,111 @@ void compose_player(Line& line, const player_entry& player) {
   line.end_line();
 }
 
-// The writer's calls straight into the room it gives, for the lines of
-// short names. Blanks and digits go in pieces of a fixed size, which need
-// no call, with room behind the line for what lies past the piece's end.
-// Composed in a line of its own and copied over, as before, the lines cost
-// a run of 100000 players a sixth more.
-class line_in_place {
- public:
-  static constexpr std::size_t longest_name = 64;
-  // The blanks and the name, then at most 33 for the rating, 3 for " (" and
-  // the sign, 20 for the change, 3, 11 for the games, 3 for ")" and CR LF;
-  // then room for a last piece of blanks or digits.
-  static constexpr std::size_t room = 2 * longest_name + 80 + longest_name;
+// A short name's line straight into the room the writer gives. Blanks go
+// in pieces of a fixed size, which need no call, with room behind the line
+// for what lies past the piece's end; digits go from their field's end
+// backwards, two at a time. Through the writer's calls over a line of its
+// own, copied over, the lines took a run of 100000 players twice as long.
+namespace in_place {
 
-  explicit line_in_place(char* at) : end_(at) {}
+constexpr std::size_t longest_name = 64;
+constexpr std::size_t blanks_piece = 64;  // at least the longest name and 33
+// The blanks and the name, at most 128; then 33 for the rating, 3 for " ("
+// and the sign, 20 for the change, 3, 10 for the games, 3 for ")" and CR LF;
+// the blanks' piece may reach 31 beyond the rating's field.
+constexpr std::size_t room = 2 * longest_name + 33 + 31 + 3 + 20 + 3 + 10 + 3;
 
-  void write_text(std::string_view text, std::int64_t width = 0) {
-    put_blanks(width - static_cast<std::int64_t>(text.size()));
-    if (text.empty()) return;  // an empty text may come without any storage
-    std::memcpy(end_, text.data(), text.size());
-    end_ += text.size();
+constexpr auto digit_pairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
-  // The digits go straight into the line, their count found first: composed
-  // beside it and copied over, each number cost a stalled load.
-  void write_integer(std::int64_t value, std::int64_t width = 0) {
-    if (width > 0) put_blanks(width - characters_of(value));
-    end_ = std::to_chars(end_, end_ + digits_room, value).ptr;
+  return pairs;
+}();
+
+constexpr auto powers_of_ten = [] {
+  std::array<std::uint64_t, 20> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
+
+// From the bits the value takes, 1233 / 4096 a close lower bound of log10(2).
+std::size_t digits_of(std::uint64_t value) {
+  value |= 1;  // 0 has a digit too
+  const auto guess = static_cast<std::size_t>(std::bit_width(value)) * 1233 >> 12;
+  return guess + (value >= powers_of_ten[guess] ? 1 : 0);
+}
+
+// The digits of `value` ending just before `end`.
+void put_digits_before(char* end, std::uint64_t value) {
+  for (; value >= 100; value /= 100) {
+    end -= 2;
+    std::memcpy(end, &digit_pairs[2 * (value % 100)], 2);
   }
-  void write_char(char c) { *end_++ = c; }
-  void end_line() { write_text("\r\n"); }
-  const char* end() const { return end_; }
-
- private:
-  static constexpr std::size_t digits_room = 24;
-
-  static std::int64_t characters_of(std::int64_t value) {
-    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : value;
-    std::int64_t count = value < 0 ? 2 : 1;
-    for (; magnitude >= 10; magnitude /= 10) ++count;
-    return count;
+  if (value >= 10) {
+    std::memcpy(end - 2, &digit_pairs[2 * value], 2);
+  } else {
+    end[-1] = static_cast<char>('0' + value);
   }
+}
 
-  void put_blanks(std::int64_t count) {
-    if (count <= 0) return;
-    std::memset(end_, ' ', longest_name);  // count is at most the name's length or 33
-    end_ += count;
-  }
+char* put_digits(char* at, std::uint64_t value) {
+  char* const end = at + digits_of(value);
+  put_digits_before(end, value);
+  return end;
+}
 
-  char* end_;
-};
+char* put_blanks(char* at, std::size_t count) {
+  std::memset(at, ' ', blanks_piece);  // what lies past count is written later
+  return at + count;
+}
+
+// The integer right-aligned in a field of `width`, or wider where it needs it.
+char* put_field(char* at, std::int32_t value, std::size_t width) {
+  const std::uint64_t magnitude =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const std::size_t characters = digits_of(magnitude) + (value < 0 ? 1 : 0);
+  char* const end = put_blanks(at, width > characters ? width - characters : 0) + characters;
+  put_digits_before(end, magnitude);
+  if (value < 0) end[-static_cast<std::ptrdiff_t>(characters)] = '-';
+  return end;
+}
+
+char* put_text(char* at, std::string_view text) {
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());  // an empty one may have no storage
+  return at + text.size();
+}
+
+// Returns the line's end.
+char* put_line(char* at, const player_entry& player) {
+  const std::string_view name = player.name();
+  const std::size_t length = name.size();
+  // Blanks as long as the name, then the name right-aligned in 24.
+  at = put_blanks(at, std::max<std::size_t>(length, 24));
+  // What the block holds past the name the rating's blanks cover.
+  at = player.copy_name_block(at) ? at + length : put_text(at, name);
+  at = put_field(at, player.rating(), length < 33 ? 33 - length : 0);
+  std::memcpy(at, " (", 2);
+  at[2] = player.sign();
+  at = put_digits(at + 3, static_cast<std::uint64_t>(std::llabs(std::llrint(player.change()))));
+  std::memcpy(at, " : ", 3);
+  at = put_digits(at + 3, static_cast<std::uint64_t>(player.games()));
+  std::memcpy(at, ")\r\n", 3);
+  return at + 3;
+}
+
+}  // namespace in_place
 
 // A long name's line, or one that meets the end of the gathered blocks or a
 // failure among them, goes through the writer's calls.
 void write_line(text_writer& file, const player_entry& player) {
-  char* const room = player.name().size() <= line_in_place::longest_name
-                         ? file.straight_room(line_in_place::room)
+  char* const room = player.name().size() <= in_place::longest_name
+                         ? file.straight_room(in_place::room)
                          : nullptr;
   if (room != nullptr) {
-    line_in_place line(room);
-    compose_player(line, player);
-    file.put_straight(line.end());
+    file.put_straight(in_place::put_line(room, player));
   } else {
     compose_player(file, player);
   }

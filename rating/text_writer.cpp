@@ -149,7 +149,7 @@ void text_writer::pass_blocks() {
   if (file_ != no_file && after_failure_ == after_failure::none) pass_gathered();
 }
 
-void text_writer::check() {
+void text_writer::check_failure() {
   if (after_failure_ != after_failure::none) {
     after_failure_ = after_failure::none;  // its failure is pending: raised below
   } else if (step_ends_.empty() || step_ends_.back() != used_) {

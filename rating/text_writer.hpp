@@ -58,8 +58,15 @@ class text_writer {
   void pass_blocks();
   // Passes the buffered rest to the file, then closes it.
   void close();
-  // Ends a step: raises the pending failure, if any, as this file's.
-  void check();
+  // Ends a step: raises the pending failure, if any, as this file's. Inline
+  // where nothing failed, as after almost every line.
+  void check() {
+    if (after_failure_ != after_failure::none || status_.pending()) {
+      check_failure();
+    } else if (step_ends_.empty() || step_ends_.back() != used_) {
+      step_ends_.push_back(used_);
+    }
+  }
 
  private:
   // Until the next check, after a failure among gathered blocks.
@@ -110,6 +117,7 @@ class text_writer {
     std::memcpy(to, &head, sizeof head);
     std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
   }
+  void check_failure();
   void put_longer(const char* data, std::size_t size);
   void put_in_pieces(const char* data, std::size_t size);
   void put_many_blanks(std::int64_t count);
