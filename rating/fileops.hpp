@@ -100,13 +100,15 @@ bool open_standard_streams();
 // write as errors, so that a run ends with its message instead of dying.
 void ignore_file_signals();
 
-// Zero-filled memory for a table that lives as long as the program: `bytes`
-// rounded up to whole pieces of memory_piece_bytes, aligned to them, which
-// the system backs with large pages where it has them (on Linux where
-// transparent huge pages are "always" or "madvise"; elsewhere the advice is
-// a no-op). A page is backed at its first touch. Never released; throws
-// std::bad_alloc when the system has none to give.
+// Zero-filled memory for tables that live as long as the program: `bytes`
+// rounded up to whole pieces of memory_piece_bytes, aligned to them. A page
+// is backed at its first touch. Never released; throws std::bad_alloc when
+// the system has none to give.
 inline constexpr std::size_t memory_piece_bytes = std::size_t{2} << 20;
 void* program_memory(std::size_t bytes);
+// Asks for the whole pieces from `start` on, none touched yet, to be backed
+// by large pages where the system has them: on Linux where transparent huge
+// pages are "always" or "madvise"; elsewhere, and where they are off, a no-op.
+void prefer_large_pages(void* start, std::size_t bytes);
 
 }  // namespace kvalmark

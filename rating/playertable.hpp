@@ -100,7 +100,7 @@ inline bool player_entry::copy_name_block(char* to) const {
 // The memory the table and the ranking's arrays take together, at the
 // table's first use, in whole 2 MiB pieces: counted in a run's bound with
 // the names it reads.
-inline constexpr std::size_t player_table_bytes = std::size_t{8} << 20;
+inline constexpr std::size_t player_table_bytes = std::size_t{10} << 20;
 
 // Entry numbers run from 1 to player_capacity; any other throws
 // std::out_of_range, so that no entry ever moves. An entry never filled

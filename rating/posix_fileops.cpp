@@ -260,13 +260,16 @@ void* program_memory(std::size_t bytes) {
   if (head > 0) ::munmap(start, head);
   ::munmap(start + head + size, memory_piece_bytes - head);
   char* const region = start + head;
-  // A no-op where transparent huge pages are off or the kernel lacks them.
-  ::madvise(region, size, MADV_HUGEPAGE);
 #ifdef KVALMARK_LEAK_CHECKED
   // The table's entries own the long names' rooms.
   __lsan_register_root_region(region, size);
 #endif
   return region;
+}
+
+void prefer_large_pages(void* start, std::size_t bytes) {
+  // Fails harmlessly where the kernel lacks transparent huge pages.
+  ::madvise(start, bytes, MADV_HUGEPAGE);
 }
 
 // One row an errno; the calls named are those that answer it differently.

@@ -66,6 +66,8 @@ void* program_memory(std::size_t bytes) {
   return region;
 }
 
+void prefer_large_pages(void*, std::size_t) {}
+
 // The system matches names ignoring case itself; this only asks it how the
 // directory spells the name, so that messages name the file the user has.
 std::string windows_fileops::resolve_name(const std::string& wanted) {
