@@ -57,7 +57,8 @@ class rating_run {
     if (input_.ctrl_z_hid_data()) warn(run_warning::kind::data_after_ctrl_z, input_.line());
   }
 
-  // The table's room is taken at its first use, whatever the run; the names
+  // The table's room, with the ranking's arrays, is taken at its first use,
+  // whatever the run; the names
   // are the one being read and the long ones this run stored (an earlier
   // run's stay in the entries not filled again).
   static constexpr std::size_t names_room = run_memory_cap - player_table_bytes;
