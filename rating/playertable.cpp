@@ -27,7 +27,7 @@ constexpr std::int64_t counted_span_per_entry = 2;
 // the second array, which then becomes the table: each entry is read and
 // written once, the reads independent of each other, where moving them
 // along the permutation's cycles in place waited for each read in turn
-// (measured: the sort of 100000 entries 7.0 ms, now 2.5 ms, beside the
+// (perf, on 100000 entries: 7.0 ms in place, 2.5 ms gathered, beside the
 // system's clearing of the second array's pages).
 // The table is never destroyed: tearing it down at exit would only cost
 // time. An entry is made only when a run stores it or a sort reaches it,
