@@ -24,8 +24,9 @@ inline std::string rating_file(int players, order kind) {
   };
   const std::int64_t span = 2400;  // 400 to 2799
   for (int i = 0; i < players; ++i) {
-    const auto rating = static_cast<int>(
-        kind == order::ascending ? 400 + std::int64_t{i} * span / players : 1200 + (i * 7919) % 1400);
+    const auto rating =
+        static_cast<int>(kind == order::ascending ? 400 + std::int64_t{i} * span / players
+                                                  : 1200 + (i * 7919) % 1400);
     text += "Player " + std::to_string(i + 1) + "\r\n" + std::to_string(rating) + "\r\n";
     for (int g = 0; g < 10; ++g) {
       text += next_result();

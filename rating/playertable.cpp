@@ -16,23 +16,19 @@ namespace kvalmark {
 
 static_assert(std::is_trivially_copyable_v<player_entry>);
 
-// Where the ratings span little more than there are entries, as in any
-// file of many players, each place follows from how many entries rate
-// higher and how many equal ones came before, with no comparisons (measured: a run of
-// 100000 players of ascending ratings a fiftieth faster than by merging).
+// Ratings that span at most this many points per entry are ranked by
+// counting, wider ones by merging.
 constexpr std::int64_t counted_span_per_entry = 2;
 
 // The entries and the ranking's arrays in one region of the program's
 // memory, taken once. A sort gathers the entries in their new order into
 // the second array, which then becomes the table: each entry is read and
 // written once, the reads independent of each other, where moving them
-// along the permutation's cycles in place waited for each read in turn
-// (perf, on 100000 entries: 7.0 ms in place, 2.5 ms gathered, beside the
-// system's clearing of the second array's pages).
+// along the permutation's cycles in place waited for each read in turn.
 // The table is never destroyed: tearing it down at exit would only cost
 // time. An entry is made only when a run stores it or a sort reaches it,
 // and memory is touched only where an entry or a place lies: made up front,
-// the 3 MB of entries cost a club of 50 players more than its run.
+// the 3 MB of entries would cost a small club more than its run.
 class player_table {
  public:
   static player_table& the() {
@@ -168,6 +164,9 @@ void check_number(std::int32_t number) {
   }
 }
 
+// Where the ratings span little more than there are entries, as in any
+// file of many players, each place follows from how many entries rate
+// higher and how many equal ones came before, with no comparisons.
 void order_by_counting(player_table& table, const player_entry* range, std::size_t count,
                        std::int32_t highest, std::int64_t span) {
   std::uint32_t* const next_place = table.cleared_counts(static_cast<std::size_t>(span));
@@ -193,10 +192,9 @@ void order_by_merging(player_table& table, const player_entry* range, std::size_
 }
 
 void rank_order(player_table& table, const player_entry* range, std::size_t count) {
-  const auto [lowest, highest] =
-      std::minmax_element(range, range + count, [](const player_entry& a, const player_entry& b) {
-        return a.rating() < b.rating();
-      });
+  const auto [lowest, highest] = std::minmax_element(
+      range, range + count,
+      [](const player_entry& a, const player_entry& b) { return a.rating() < b.rating(); });
   const std::int64_t span = std::int64_t{highest->rating()} - lowest->rating();
   if (span <= counted_span_per_entry * static_cast<std::int64_t>(count)) {
     order_by_counting(table, range, count, highest->rating(), span);
@@ -215,7 +213,7 @@ void storeplayer(std::int32_t number, const playertype& player) {
   if (!table.append(index, player)) table.replace(index, player);
 }
 
-stored_player storedplayer(std::int32_t number) {
+stored_player loadplayer(std::int32_t number) {
   check_number(number);
   const auto& table = player_table::the();
   const auto index = static_cast<std::size_t>(number);
@@ -224,7 +222,7 @@ stored_player storedplayer(std::int32_t number) {
   return {entry.sign(), entry.name(), entry.rating(), entry.change(), entry.games()};
 }
 
-std::span<const player_entry> storedplayers(std::int32_t first, std::int32_t last) {
+std::span<const player_entry> loadplayers(std::int32_t first, std::int32_t last) {
   if (last < first) return {};
   check_number(first);
   check_number(last);

@@ -38,11 +38,10 @@ inline constexpr std::size_t player_entry_bytes = 32;
 inline constexpr std::size_t inline_name_bytes = 14;
 
 // An entry as the table keeps it: its fields, and its name inside it when
-// short, as most are, or else in a room the table owns for it. It is copied
-// as plain bytes, so that a sort moves it without a call; the table alone
-// makes and releases a long name's room. A table of std::string entries
-// took twice the memory, whose first touch cost a run of 100000 players a
-// fifth of its time.
+// short, as most are, or else in a room the table owns for it: half the
+// memory of a table of std::string entries, which a run first touches. It
+// is copied as plain bytes, so that a sort moves it without a call; the
+// table alone makes and releases a long name's room.
 class player_entry {
  public:
   std::int32_t rating() const { return rating_; }
@@ -104,12 +103,13 @@ inline constexpr std::size_t player_table_bytes = std::size_t{10} << 20;
 
 // Entry numbers run from 1 to player_capacity; any other throws
 // std::out_of_range, so that no entry ever moves. An entry never filled
-// reads as an empty one. Storing copies the name.
+// reads as an empty one. storeplayer copies the name into entry `number`;
+// loadplayer reads that entry back.
 void storeplayer(std::int32_t number, const playertype& entry);
-stored_player storedplayer(std::int32_t number);
+stored_player loadplayer(std::int32_t number);
 // Entries first to last in table order, viewed where they lie; valid until
 // the next store or sort.
-std::span<const player_entry> storedplayers(std::int32_t first, std::int32_t last);
+std::span<const player_entry> loadplayers(std::int32_t first, std::int32_t last);
 
 // Orders entries first to last by descending rating, equal ratings keeping
 // their order: the order of a straight insertion sort, in O(n log n)

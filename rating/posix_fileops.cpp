@@ -251,12 +251,15 @@ bool open_standard_streams() {
 // Asked for a piece more than needed, the part before the first aligned
 // piece and after the last given back.
 void* program_memory(std::size_t bytes) {
-  const std::size_t size = (bytes + memory_piece_bytes - 1) / memory_piece_bytes * memory_piece_bytes;
+  const std::size_t size =
+      (bytes + memory_piece_bytes - 1) / memory_piece_bytes * memory_piece_bytes;
   void* const asked = ::mmap(nullptr, size + memory_piece_bytes, PROT_READ | PROT_WRITE,
                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (asked == MAP_FAILED) throw std::bad_alloc();
   auto* const start = static_cast<char*>(asked);
-  const std::size_t head = (memory_piece_bytes - reinterpret_cast<std::uintptr_t>(start) % memory_piece_bytes) % memory_piece_bytes;
+  const std::size_t head =
+      (memory_piece_bytes - reinterpret_cast<std::uintptr_t>(start) % memory_piece_bytes) %
+      memory_piece_bytes;
   if (head > 0) ::munmap(start, head);
   ::munmap(start + head + size, memory_piece_bytes - head);
   char* const region = start + head;

@@ -46,8 +46,8 @@ void compose_player(text_writer& line, const player_entry& player) {
 // A short name's line straight into the room the writer gives. Blanks go
 // in pieces of a fixed size, which need no call, with room behind the line
 // for what lies past the piece's end; digits go from their field's end
-// backwards, two at a time. Through the writer's calls over a line of its
-// own, copied over, the lines took a run of 100000 players twice as long.
+// backwards, two at a time: no line composed elsewhere and copied, no call
+// per piece.
 namespace in_place {
 
 constexpr std::size_t longest_name = 64;
@@ -74,8 +74,7 @@ constexpr auto powers_of_ten = [] {
 }();
 
 // The usual numbers of a line, below 10000, by comparisons that do not wait
-// for each other (measured: the lines a sixth faster than by the count of
-// bits alone); longer ones from the bits the value takes, 1233 / 4096 a
+// for each other; longer ones from the bits the value takes, 1233 / 4096 a
 // close lower bound of log10(2).
 std::size_t digits_of(std::uint64_t value) {
   if (value < 10000) {
@@ -149,9 +148,8 @@ char* put_line(char* at, const player_entry& player) {
 // A long name's line, or one that meets the end of the gathered blocks or a
 // failure among them, goes through the writer's calls.
 void write_line(text_writer& file, const player_entry& player) {
-  char* const room = player.name().size() <= in_place::longest_name
-                         ? file.straight_room(in_place::room)
-                         : nullptr;
+  char* const room =
+      player.name().size() <= in_place::longest_name ? file.straight_room(in_place::room) : nullptr;
   if (room != nullptr) {
     file.put_straight(in_place::put_line(room, player));
   } else {
@@ -163,11 +161,11 @@ void write_line(text_writer& file, const player_entry& player) {
 }  // namespace
 
 void writeplayer(text_writer& file, std::int32_t number) {
-  write_line(file, storedplayers(number, number).front());
+  write_line(file, loadplayers(number, number).front());
 }
 
 void writeplayers(text_writer& file, std::int32_t count) {
-  for (const player_entry& player : storedplayers(1, count)) write_line(file, player);
+  for (const player_entry& player : loadplayers(1, count)) write_line(file, player);
 }
 
 }  // namespace kvalmark
