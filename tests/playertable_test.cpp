@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <numeric>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "fileops.hpp"
 
 namespace kvalmark {
 namespace {
@@ -81,6 +87,33 @@ TEST(SortPlayers, AgreesWithInsertionSortOnManyTiesWhateverTheSpan) {
       sortplayers(1, static_cast<std::int32_t>(ratings.size()));
       EXPECT_EQ(names(static_cast<std::int32_t>(ratings.size())), insertion_sorted(ratings))
           << c.lowest << " to " << c.highest;
+    }
+  }
+}
+
+// A full table, with the ratings of a club's worst case rising through it
+// (counted) and scattered far wider (merged): the sorts that gather into
+// the table's second array, up to its last entry.
+TEST(SortPlayers, AFullTableRanksAsAStableSortDoes) {
+  const std::size_t count = player_capacity;
+  const std::vector<std::function<std::int32_t(std::int64_t)>> kinds = {
+      [&](std::int64_t i) { return static_cast<std::int32_t>(400 + i * 2400 / player_capacity); },
+      [](std::int64_t i) { return static_cast<std::int32_t>(i * 7919 % 1000003 - 500000); },
+  };
+  for (const auto& rating_of : kinds) {
+    std::vector<std::int32_t> ratings(count);
+    for (std::size_t i = 0; i < count; ++i) ratings[i] = rating_of(static_cast<std::int64_t>(i));
+    store_ratings(ratings);
+    sortplayers(1, player_capacity);
+    std::vector<std::size_t> expected(count);
+    std::iota(expected.begin(), expected.end(), std::size_t{0});
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](std::size_t a, std::size_t b) { return ratings[a] > ratings[b]; });
+    const auto ranked = names(player_capacity);
+    for (std::size_t place = 0; place < count; ++place) {
+      ASSERT_EQ(ranked[place], "p" + std::to_string(expected[place] + 1)) << place;
+      ASSERT_EQ(loadplayer(static_cast<std::int32_t>(place + 1)).games,
+                static_cast<std::int32_t>(expected[place]));
     }
   }
 }
@@ -173,6 +206,24 @@ TEST(SortPlayers, SortsOnlyTheGivenRange) {
   store_ratings({1000, 2000, 3000, 4000});
   sortplayers(2, 3);
   EXPECT_EQ(names(4), (std::vector<std::string>{"p1", "p3", "p2", "p4"}));
+}
+
+// The table's region as the platform gives it: aligned whole pieces, zero
+// to their last byte, which the table's layout counts on, with large pages
+// asked for or not.
+TEST(ProgramMemory, WholeAlignedPiecesZeroFilledToTheirLastByte) {
+  for (const bool large : {false, true}) {
+    for (const std::size_t asked : {std::size_t{1}, memory_piece_bytes + 1}) {
+      auto* const region = static_cast<unsigned char*>(program_memory(asked));
+      const std::size_t size =
+          (asked + memory_piece_bytes - 1) / memory_piece_bytes * memory_piece_bytes;
+      if (large) prefer_large_pages(region, size);
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(region) % memory_piece_bytes, 0u);
+      EXPECT_EQ(std::count(region, region + size, 0), static_cast<std::ptrdiff_t>(size));
+      region[size - 1] = 1;
+      EXPECT_EQ(region[size - 1], 1);
+    }
+  }
 }
 
 }  // namespace
