@@ -22,8 +22,8 @@ namespace {
 // One pass over the rating file; the reader and writer are open already.
 class rating_run {
  public:
-  rating_run(text_reader& input, text_writer& output, run_listener* listener)
-      : input_(input), output_(output), listener_(listener) {}
+  rating_run(fileops& ops, text_reader& input, text_writer& output, run_listener* listener)
+      : ops_(ops), input_(input), output_(output), listener_(listener) {}
 
   std::int32_t read_and_rank() {
     read_name();
@@ -32,6 +32,8 @@ class rating_run {
     ended_ = false;
     writeheader(output_);
     players_ = 0;
+    // Where the first player would take it, from the run's own layer.
+    take_player_table_memory(ops_);
     while (!ended_ && players_ < player_capacity) read_player();
     // Only the capacity stops the loop without the end flag.
     if (ended_) {
@@ -58,9 +60,8 @@ class rating_run {
   }
 
   // The table's room, with the ranking's arrays, is taken at its first use,
-  // whatever the run; the names
-  // are the one being read and the long ones this run stored (an earlier
-  // run's stay in the entries not filled again).
+  // whatever the run; the names are the one being read and the long ones
+  // this run stored (an earlier run's stay in the entries not filled again).
   static constexpr std::size_t names_room = run_memory_cap - player_table_bytes;
 
   void read_name() {
@@ -222,6 +223,7 @@ class rating_run {
     }
   }
 
+  fileops& ops_;
   text_reader& input_;
   text_writer& output_;
   run_listener* listener_;
@@ -248,7 +250,7 @@ void run_files(run_summary& summary, run_listener* listener, fileops& ops, iosta
   output.create(summary.result_file, {summary.rating_file, input.identity()});
   output.check();
 
-  rating_run run(input, output, listener);
+  rating_run run(ops, input, output, listener);
   summary.players = run.read_and_rank();
 
   input.close();

@@ -52,9 +52,9 @@ struct file_to_spare {
   std::optional<file_identity> open;
 };
 
-// The operating system's file calls, behind one narrow seam so that tests can
-// make any of them fail and never reach the disk unless they mean to. Each
-// platform's layer keeps its system's share rules between programs.
+// The operating system's file calls and the program's memory, behind one narrow seam so that tests
+// can make any of them fail and never reach the disk unless they mean to. Each platform's layer
+// keeps its system's share rules between programs.
 class fileops {
  public:
   virtual ~fileops() = default;
@@ -84,6 +84,11 @@ class fileops {
                           std::int64_t& position) = 0;
   // Releases the handle even when it reports an error.
   virtual file_error close(file_handle file) = 0;
+  // Zero-filled memory for tables that live as long as the program: `bytes`
+  // rounded up to whole pieces of memory_piece_bytes, aligned to them. A
+  // page is backed at its first touch. Never released; throws
+  // std::bad_alloc when the system has none to give.
+  virtual void* program_memory(std::size_t bytes) = 0;
 };
 
 // The platform's real calls.
@@ -100,12 +105,8 @@ bool open_standard_streams();
 // write as errors, so that a run ends with its message instead of dying.
 void ignore_file_signals();
 
-// Zero-filled memory for tables that live as long as the program: `bytes`
-// rounded up to whole pieces of memory_piece_bytes, aligned to them. A page
-// is backed at its first touch. Never released; throws std::bad_alloc when
-// the system has none to give.
+// The pieces program memory comes in, and their alignment.
 inline constexpr std::size_t memory_piece_bytes = std::size_t{2} << 20;
-void* program_memory(std::size_t bytes);
 // Asks for the whole pieces from `start` on, none touched yet, to be backed
 // by large pages where the system has them: on Linux where transparent huge
 // pages are "always" or "madvise"; elsewhere, and where they are off, a no-op.

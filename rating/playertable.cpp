@@ -31,8 +31,10 @@ constexpr std::int64_t counted_span_per_entry = 2;
 // the 3 MB of entries would cost a small club more than its run.
 class player_table {
  public:
-  static player_table& the() {
-    static auto* table = new player_table;
+  // Made at the first call, its memory from `ops`; a call after one whose
+  // memory failed tries again.
+  static player_table& the(fileops& ops = system_fileops()) {
+    static auto* table = new player_table(ops);
     return *table;
   }
 
@@ -109,7 +111,7 @@ class player_table {
                     (player_capacity + counts_count) * sizeof(std::uint32_t) <=
                 player_table_bytes);
 
-  player_table() : region_(program_memory(player_table_bytes)) {
+  explicit player_table(fileops& ops) : region_(ops.program_memory(player_table_bytes)) {
     auto* const bytes = static_cast<char*>(region_);
     prefer_large_pages(bytes, entries_room);
     entries_ = reinterpret_cast<player_entry*>(bytes);
@@ -204,6 +206,8 @@ void rank_order(player_table& table, const player_entry* range, std::size_t coun
 }
 
 }  // namespace
+
+void take_player_table_memory(fileops& ops) { player_table::the(ops); }
 
 // A run stores its players in turn, each the entry after the last one made.
 void storeplayer(std::int32_t number, const playertype& player) {

@@ -9,6 +9,8 @@
 
 namespace kvalmark {
 
+class fileops;
+
 // One finished player.
 struct playertype {
   char sign = '+';          // '+' when change >= 0, else '-'
@@ -100,6 +102,11 @@ inline bool player_entry::copy_name_block(char* to) const {
 // table's first use, in whole 2 MiB pieces: counted in a run's bound with
 // the names it reads.
 inline constexpr std::size_t player_table_bytes = std::size_t{10} << 20;
+
+// Takes that memory from `ops`, unless it is taken already; the calls below
+// take it from the system's layer at their first use. Throws std::bad_alloc
+// when there is none.
+void take_player_table_memory(fileops& ops);
 
 // Entry numbers run from 1 to player_capacity; any other throws
 // std::out_of_range, so that no entry ever moves. An entry never filled

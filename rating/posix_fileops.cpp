@@ -250,7 +250,7 @@ bool open_standard_streams() {
 
 // Asked for a piece more than needed, the part before the first aligned
 // piece and after the last given back.
-void* program_memory(std::size_t bytes) {
+void* posix_fileops::program_memory(std::size_t bytes) {
   const std::size_t size =
       (bytes + memory_piece_bytes - 1) / memory_piece_bytes * memory_piece_bytes;
   void* const asked = ::mmap(nullptr, size + memory_piece_bytes, PROT_READ | PROT_WRITE,

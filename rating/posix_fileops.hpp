@@ -70,6 +70,7 @@ class posix_fileops final : public fileops {
   file_error seek(file_handle file, std::int64_t offset, seek_to where,
                   std::int64_t& position) override;
   file_error close(file_handle file) override;
+  void* program_memory(std::size_t bytes) override;
 
  private:
   int open_retrying(int dir, const char* path, int flags);

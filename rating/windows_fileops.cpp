@@ -59,7 +59,7 @@ bool open_standard_streams() { return true; }
 
 // Large pages need a privilege a user does not hold: plain pages, each
 // backed at its first touch.
-void* program_memory(std::size_t bytes) {
+void* windows_fileops::program_memory(std::size_t bytes) {
   const std::size_t size =
       (bytes + memory_piece_bytes - 1) / memory_piece_bytes * memory_piece_bytes;
   void* const region = ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);

@@ -25,6 +25,7 @@ class windows_fileops final : public fileops {
   file_error seek(file_handle file, std::int64_t offset, seek_to where,
                   std::int64_t& position) override;
   file_error close(file_handle file) override;
+  void* program_memory(std::size_t bytes) override;
 
  private:
   file_error refuse_to_empty(file_handle file, const file_to_spare& spare);

@@ -262,6 +262,33 @@ TEST(FaultSeam, NoBlockIsWrittenBeforeThePlayerLinesAndTheRestInFewCalls) {
   EXPECT_EQ(ops.calls(file_call::write), 2);  // the whole blocks, then the rest
 }
 
+// The table's memory comes through the run's layer once in a process, where
+// the first player would be stored: failing, it ends the run with "Out of
+// memory", both files released and the old result emptied, as a failure
+// after its creation leaves it; the next run takes the memory again. It
+// needs a process of its own, as ctest gives each test: in one shared with
+// others the table may be made already.
+TEST(FaultSeam, TheTablesMemoryFailingEndsTheRunOutOfMemory) {
+  if (::testing::UnitTest::GetInstance()->test_to_run_count() > 1) {
+    GTEST_SKIP() << "needs a process of its own";
+  }
+  testing::working_directory dir;
+  write_file("RATING.TXT", rating_file);
+  write_file("RESULTAT.TXT", "old contents");
+  testing::faulty_fileops ops;
+  ops.arm(nth(file_call::memory, 1, {}));
+  EXPECT_THROW(calculate(ops), out_of_memory);
+  EXPECT_EQ(ops.calls(file_call::memory), 1);
+  EXPECT_EQ(ops.open_files(), 0u) << "a file is still held";
+  EXPECT_EQ(read_file("RESULTAT.TXT"), "");
+  ops.disarm();
+  EXPECT_EQ(calculate(ops).players, 6);
+  EXPECT_EQ(ops.calls(file_call::memory), 1);
+  EXPECT_EQ(calculate(ops).players, 6);
+  EXPECT_EQ(ops.calls(file_call::memory), 1) << "taken once in a process";
+  EXPECT_EQ(read_file("RESULTAT.TXT"), run_without_faults());
+}
+
 // ---- gathered blocks against the writer that passes each as it fills -----
 
 // Lines of 68 bytes, with now and then one of 300 or 1000 that fills more

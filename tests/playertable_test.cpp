@@ -214,7 +214,7 @@ TEST(SortPlayers, SortsOnlyTheGivenRange) {
 TEST(ProgramMemory, WholeAlignedPiecesZeroFilledToTheirLastByte) {
   for (const bool large : {false, true}) {
     for (const std::size_t asked : {std::size_t{1}, memory_piece_bytes + 1}) {
-      auto* const region = static_cast<unsigned char*>(program_memory(asked));
+      auto* const region = static_cast<unsigned char*>(system_fileops().program_memory(asked));
       const std::size_t size =
           (asked + memory_piece_bytes - 1) / memory_piece_bytes * memory_piece_bytes;
       if (large) prefer_large_pages(region, size);

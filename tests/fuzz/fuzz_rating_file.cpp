@@ -99,6 +99,9 @@ class memory_fileops final : public kvalmark::fileops {
     return {};
   }
   file_error close(file_handle) override { return {}; }
+  void* program_memory(std::size_t bytes) override {
+    return kvalmark::system_fileops().program_memory(bytes);
+  }
 
  private:
   static constexpr file_handle input_file = 3;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <new>
 #include <vector>
 
 #include "fileops.hpp"
@@ -14,7 +15,7 @@
 
 namespace kvalmark::testing {
 
-enum class file_call { open_read, create, read, write, close };
+enum class file_call { open_read, create, read, write, close, memory };
 
 // The real file calls, with faults aimed where a disk would have them: at
 // bytes of a file, whatever pieces the calls carry, so that writers passing
@@ -23,7 +24,8 @@ class faulty_fileops final : public forwarding_fileops {
  public:
   struct fault {
     file_call kind;
-    // Opens and closes: the nth call of the kind, from 1. Reads and writes:
+    // Opens, closes and memory: the nth call of the kind, from 1; memory
+    // fails as the system's does, with std::bad_alloc, whatever the error. Reads and writes:
     // every call that would carry this byte of the file (for a read, also
     // the one that would find the end of the file there).
     std::int64_t at;
@@ -94,6 +96,11 @@ class faulty_fileops final : public forwarding_fileops {
     return result;
   }
 
+  void* program_memory(std::size_t bytes) override {
+    if (nth_call(file_call::memory)) throw std::bad_alloc();
+    return real().program_memory(bytes);
+  }
+
  private:
   static constexpr std::int64_t no_limit = std::numeric_limits<std::int64_t>::max();
   static std::size_t index(file_call kind) { return static_cast<std::size_t>(kind); }
@@ -121,7 +128,7 @@ class faulty_fileops final : public forwarding_fileops {
 
   std::vector<fault> faults_;
   std::int64_t room_ = no_limit;
-  std::array<int, 5> counts_{};
+  std::array<int, 6> counts_{};
   std::size_t read_limit_ = std::numeric_limits<std::size_t>::max();
   // Of the files open; a truncate leaves them, as it leaves the system's.
   std::map<file_handle, std::int64_t> offsets_;

@@ -38,6 +38,7 @@ class forwarding_fileops : public fileops {
     return real().seek(file, offset, where, position);
   }
   file_error close(file_handle file) override { return real().close(file); }
+  void* program_memory(std::size_t bytes) override { return real().program_memory(bytes); }
 
  protected:
   static fileops& real() { return system_fileops(); }
