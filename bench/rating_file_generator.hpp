@@ -7,7 +7,7 @@ namespace kvalmark::bench {
 
 enum class order { input, ascending };
 
-// `players` players of 10 games each (27 MB for 100000); with `ascending` the
+// `players` players of 10 games each (26 MB for 100000); with `ascending` the
 // new ratings rise through the file, the ranking's worst case, over three
 // and four digits as a club's do. The results come at random from a fixed
 // seed: a repeating cycle of them is learnt by the branch predictor, which

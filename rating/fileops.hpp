@@ -52,9 +52,10 @@ struct file_to_spare {
   std::optional<file_identity> open;
 };
 
-// The operating system's file calls and the program's memory, behind one narrow seam so that tests
-// can make any of them fail and never reach the disk unless they mean to. Each platform's layer
-// keeps its system's share rules between programs.
+// The operating system's file calls and the program's memory, behind one
+// narrow seam so that tests can make any of them fail and never reach the
+// disk unless they mean to. Each platform's layer keeps its system's share
+// rules between programs.
 class fileops {
  public:
   virtual ~fileops() = default;

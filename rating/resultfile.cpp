@@ -146,10 +146,11 @@ char* put_line(char* at, const player_entry& player) {
 }  // namespace in_place
 
 // A long name's line, or one that meets the end of the gathered blocks or a
-// failure among them, goes through the writer's calls.
+// failure among them, goes through the writer's calls; so does a negative
+// count of games, which no run stores.
 void write_line(text_writer& file, const player_entry& player) {
-  char* const room =
-      player.name().size() <= in_place::longest_name ? file.straight_room(in_place::room) : nullptr;
+  const bool fits = player.name().size() <= in_place::longest_name && player.games() >= 0;
+  char* const room = fits ? file.straight_room(in_place::room) : nullptr;
   if (room != nullptr) {
     file.put_straight(in_place::put_line(room, player));
   } else {

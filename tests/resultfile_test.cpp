@@ -84,6 +84,9 @@ TEST(WritePlayer, Columns) {
       {"a name of 65 bytes, every number at its widest",
        {'-', n65, -2147483648, -68719476736.0, 2147483647},
        std::string(65, ' ') + n65 + widest},
+      {"a negative count of games keeps its sign",
+       {'+', "P", 1500, 0, -1},
+       std::string(24, ' ') + "P" + std::string(28, ' ') + "1500 (+0 : -1)\r\n"},
       {"names are written byte for byte",
        {'+', std::string("\xEF\xBB\xBFn\x00\n", 6), 1500, 0, 0},
        std::string(24, ' ') + std::string("\xEF\xBB\xBFn\x00\n", 6) + std::string(23, ' ') +
