@@ -31,10 +31,10 @@ constexpr std::int64_t counted_span_per_entry = 2;
 // the 3 MB of entries would cost a small club more than its run.
 class player_table {
  public:
-  // Made at the first call, its memory from `ops`; a call after one whose
-  // memory failed tries again.
-  static player_table& the(fileops& ops = system_fileops()) {
-    static auto* table = new player_table(ops);
+  // Made at the first call, its memory from `ops` or else the system's
+  // layer; a call after one whose memory failed tries again.
+  static player_table& the(fileops* ops = nullptr) {
+    static auto* table = new player_table(ops != nullptr ? *ops : system_fileops());
     return *table;
   }
 
@@ -207,7 +207,7 @@ void rank_order(player_table& table, const player_entry* range, std::size_t coun
 
 }  // namespace
 
-void take_player_table_memory(fileops& ops) { player_table::the(ops); }
+void take_player_table_memory(fileops& ops) { player_table::the(&ops); }
 
 // A run stores its players in turn, each the entry after the last one made.
 void storeplayer(std::int32_t number, const playertype& player) {
