@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "ioerror.hpp"
@@ -58,13 +59,26 @@ void ignore_file_signals() {}
 bool open_standard_streams() { return true; }
 
 // Large pages need a privilege a user does not hold: plain pages, each
-// backed at its first touch.
+// backed at its first touch. The system aligns to 64 KiB only, and its call
+// that aligns further is not on every Windows: a piece more is reserved to
+// find an aligned place, released, and the region reserved there, again if
+// another thread took the place meanwhile.
 void* windows_fileops::program_memory(std::size_t bytes) {
   const std::size_t size =
       (bytes + memory_piece_bytes - 1) / memory_piece_bytes * memory_piece_bytes;
-  void* const region = ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-  if (region == nullptr) throw std::bad_alloc();
-  return region;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    void* const probe =
+        ::VirtualAlloc(nullptr, size + memory_piece_bytes, MEM_RESERVE, PAGE_NOACCESS);
+    if (probe == nullptr) break;
+    const std::uintptr_t aligned =
+        (reinterpret_cast<std::uintptr_t>(probe) + memory_piece_bytes - 1) / memory_piece_bytes *
+        memory_piece_bytes;
+    ::VirtualFree(probe, 0, MEM_RELEASE);
+    void* const region = ::VirtualAlloc(reinterpret_cast<void*>(aligned), size,
+                                        MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (region != nullptr) return region;
+  }
+  throw std::bad_alloc();
 }
 
 void prefer_large_pages(void*, std::size_t) {}
