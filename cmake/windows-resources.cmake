@@ -5,14 +5,11 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(KVALMARK_PICTURE_TOOL ${PROJECT_SOURCE_DIR}/ui/shared/win32_pictures.py)
 set(KVALMARK_ICON_FILE ${CMAKE_BINARY_DIR}/windows-resources/kvalmark.ico)
-set(icon_sizes 16 "" 48 256)  # "" is the 32-pixel design itself
+# 16, 24, 32 (the design itself) and 48 in 16 colours, each drawn at its size,
+# and 256 for the large views.
 set(icon_pictures)
-foreach(size ${icon_sizes})
-  if(size)
-    list(APPEND icon_pictures ${PROJECT_SOURCE_DIR}/ui/shared/kvalmark-icon-${size}.png)
-  else()
-    list(APPEND icon_pictures ${PROJECT_SOURCE_DIR}/ui/shared/kvalmark-icon.png)
-  endif()
+foreach(picture kvalmark-icon-16 kvalmark-icon-24 kvalmark-icon kvalmark-icon-48 kvalmark-icon-256)
+  list(APPEND icon_pictures ${PROJECT_SOURCE_DIR}/ui/shared/${picture}.png)
 endforeach()
 add_custom_command(
   OUTPUT ${KVALMARK_ICON_FILE}
@@ -24,7 +21,10 @@ add_custom_target(kvalmark_icon DEPENDS ${KVALMARK_ICON_FILE})
 
 # Gives `target` the icon and a version block naming it `description`.
 function(kvalmark_windows_resources target description)
-  set(resource_name ${target})
+  get_target_property(resource_name ${target} OUTPUT_NAME)
+  if(NOT resource_name)
+    set(resource_name ${target})
+  endif()
   set(resource_description ${description})
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}-version.rc)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/version.rc.in ${rc} @ONLY)

@@ -16,6 +16,14 @@
 //   read_windows tooltip         the text of the tooltip on show
 //   read_windows resolution DPI  tells the main window it is now on a monitor
 //                                of DPI, as Windows does when it moves there
+//   read_windows resize WIDTH    gives the main window that outer width
+//   read_windows show maximised|normal   maximises or restores it
+//   read_windows pixels NAME     the main window's control NAME as the
+//                                screen shows it: its size and a digest of
+//                                its pixels
+//   read_windows picture NAME BMP FACTOR  the control NAME shows the picture
+//                                BMP from its top-left corner, each pixel of
+//                                it FACTOR x FACTOR of the screen's
 //
 // Exit status 0 when everything holds, 1 with a line for each difference.
 #include <windows.h>
@@ -32,12 +40,19 @@
 #include "Kvalmark_layout.hpp"
 #include "Unit1_layout.hpp"
 #include "Unit2_layout.hpp"
-#include "layout_rules.hpp"
 
 namespace {
 
-using kvalmark::ui::scaled_length;
 namespace stored = kvalmark::ui::stored;
+
+// The rules a window at `dpi` must follow, written here on their own so that
+// a slip in the program's rules shows: layouts are stored at 120 dpi, a length
+// goes to the nearest pixel, half a pixel up; a font's character height is
+// rounded down, which in whole numbers needs no margin.
+int expected_length(int stored_length, int dpi) { return (stored_length * dpi + 60) / 120; }
+int expected_font_height(int stored_height, int dpi) {
+  return std::max(1, stored_height * dpi / 120);
+}
 
 int differences = 0;
 
@@ -96,14 +111,28 @@ const wchar_t* expected_class(stored::kind kind) {
   return L"";
 }
 
+// The control that has the keyboard focus in `window`'s thread.
+HWND focus_of(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+  return info.hwndFocus;
+}
+
 void check_style(const stored::control& c, HWND control) {
   const auto style = DWORD(GetWindowLongPtrW(control, GWL_STYLE));
   const std::string name = c.name;
   if (((style & WS_TABSTOP) != 0) != c.takes_focus) differ(name + ": tab stop");
   if ((style & WS_VISIBLE) == 0) differ(name + ": not visible");
   if (c.type == stored::kind::push_button) {
+    // A push button with the focus is the default one, as in any dialog;
+    // otherwise only the one its layout makes the default.
     const DWORD type = style & BS_TYPEMASK;
-    if (type != DWORD(c.is_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)) differ(name + ": kind");
+    const bool focused = focus_of(control) == control;
+    if (type != DWORD(focused || c.is_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)) {
+      differ(name + ": kind " + std::to_string(type) + (focused ? " with" : " without") +
+             " the focus");
+    }
   }
   if (c.type == stored::kind::label) {
     const DWORD type = style & SS_TYPEMASK;
@@ -126,9 +155,9 @@ void check_control(const stored::control& c, HWND control, HWND parent, int dpi)
   }
   check_style(c, control);
   const RECT got = rect_in_parent(control);
-  const RECT want{scaled_length(c.box.x, dpi), scaled_length(c.box.y, dpi),
-                  scaled_length(c.box.x, dpi) + scaled_length(c.box.width, dpi),
-                  scaled_length(c.box.y, dpi) + scaled_length(c.box.height, dpi)};
+  const RECT want{expected_length(c.box.x, dpi), expected_length(c.box.y, dpi),
+                  expected_length(c.box.x, dpi) + expected_length(c.box.width, dpi),
+                  expected_length(c.box.y, dpi) + expected_length(c.box.height, dpi)};
   // The tool bar follows the window's width.
   const bool follows_width = std::strcmp(c.name, "SpeedPanel") == 0;
   RECT parent_area;
@@ -171,7 +200,7 @@ void check_window(const stored::window& w, HWND main_window, int dpi, bool moved
   }
   RECT client;
   GetClientRect(window, &client);
-  LONG width = scaled_length(w.client_width, dpi), height = scaled_length(w.client_height, dpi);
+  LONG width = expected_length(w.client_width, dpi), height = expected_length(w.client_height, dpi);
   RECT outer;
   GetWindowRect(window, &outer);
   if (w.has_place) {
@@ -276,7 +305,7 @@ int check_fonts(int dpi, const char* report) {
     const std::string what = l.window + "." + l.control + " (" + l.face + ")";
     // A face that rounds its ascent and descent each on its own may come a
     // pixel short; never above the stored height's proportion.
-    const int height = kvalmark::ui::font_pixel_height(font.height, dpi / 120.0);
+    const int height = expected_font_height(font.height, dpi);
     if (l.height > height || l.height < height - 1) {
       differ(what + ": characters " + std::to_string(l.height) + " high, not " +
              std::to_string(height));
@@ -345,19 +374,120 @@ int print_box(const wchar_t* caption) {
   return 0;
 }
 
-int print_control(const char* name) {
+// The main window's control NAME, or null.
+HWND main_control(const char* name) {
   HWND main_window = find_window(stored::Kvalmark_window.caption);
-  if (main_window == nullptr) return 1;
+  if (main_window == nullptr) return nullptr;
   const auto controls = stored::Kvalmark_window.controls();
   const std::vector<HWND> made = controls_of(stored::Kvalmark_window, main_window);
   for (size_t i = 0; i < controls.size(); ++i) {
-    if (std::strcmp(controls[i].name, name) != 0 || made[i] == nullptr) continue;
-    RECT r;
-    GetWindowRect(made[i], &r);
-    std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
-    return 0;
+    if (std::strcmp(controls[i].name, name) == 0) return made[i];
   }
-  return 1;
+  return nullptr;
+}
+
+int print_control(const char* name) {
+  HWND control = main_control(name);
+  if (control == nullptr) return 1;
+  RECT r;
+  GetWindowRect(control, &r);
+  std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+  return 0;
+}
+
+// `width` x `height` pixels of `source` from (left, top), as 0x00RRGGBB.
+std::vector<unsigned> pixels_of(HDC source, int left, int top, int width, int height) {
+  HDC memory = CreateCompatibleDC(source);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP copy = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, copy);
+  BitBlt(memory, 0, 0, width, height, source, left, top, SRCCOPY);
+  GdiFlush();
+  const auto* first = static_cast<const unsigned*>(bits);
+  std::vector<unsigned> pixels(first, first + size_t(width) * size_t(height));
+  SelectObject(memory, old);
+  DeleteObject(copy);
+  DeleteDC(memory);
+  for (unsigned& p : pixels) p &= 0xFFFFFF;
+  return pixels;
+}
+
+// What the screen shows of the control, as another program takes a
+// screenshot: a stale line that no paint removed is there too.
+std::vector<unsigned> screen_pixels(HWND control, int width, int height) {
+  RECT r;
+  GetWindowRect(control, &r);
+  HDC screen = GetDC(nullptr);
+  auto pixels = pixels_of(screen, r.left, r.top, width, height);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+int print_pixels(const char* name) {
+  HWND control = main_control(name);
+  if (control == nullptr) return 1;
+  RECT r;
+  GetWindowRect(control, &r);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  // FNV-1a over the pixels
+  unsigned long long digest = 1469598103934665603ULL;
+  for (unsigned p : screen_pixels(control, width, height)) digest = (digest ^ p) * 1099511628211ULL;
+  std::printf("%d x %d %016llx\n", width, height, digest);
+  return 0;
+}
+
+int check_picture(const char* name, const char* file, int factor) {
+  HWND control = main_control(name);
+  auto* picture = static_cast<HBITMAP>(
+      LoadImageA(nullptr, file, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+  if (control == nullptr || picture == nullptr) {
+    differ(std::string("no control ") + name + " or picture " + file);
+    return 1;
+  }
+  BITMAP size{};
+  GetObjectW(picture, sizeof size, &size);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(memory, picture);
+  const auto drawn = pixels_of(memory, 0, 0, size.bmWidth, size.bmHeight);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(picture);
+  const int width = size.bmWidth * factor, height = size.bmHeight * factor;
+  const auto shown = screen_pixels(control, width, height);
+  int wrong = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      wrong += shown[size_t(y * width + x)] !=
+               drawn[size_t((y / factor) * size.bmWidth + x / factor)];
+    }
+  }
+  if (wrong != 0) {
+    differ(std::string(name) + ": " + std::to_string(wrong) + " of " +
+           std::to_string(width * height) + " pixels are not " + file + " times " +
+           std::to_string(factor));
+  }
+  return differences == 0 ? 0 : 1;
+}
+
+int resize_main(int width) {
+  HWND window = find_window(stored::Kvalmark_window.caption);
+  if (window == nullptr) return 1;
+  RECT outer;
+  GetWindowRect(window, &outer);
+  SetWindowPos(window, nullptr, 0, 0, width, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return 0;
+}
+
+int show_main(const char* how) {
+  HWND window = find_window(stored::Kvalmark_window.caption);
+  if (window == nullptr) return 1;
+  ShowWindowAsync(window, std::strcmp(how, "maximised") == 0 ? SW_MAXIMIZE : SW_RESTORE);
+  return 0;
 }
 
 // What Windows sends a window moved to a monitor of another resolution: the
@@ -478,8 +608,14 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "resolution") == 0) {
     return change_resolution(std::atoi(argv[2]));
   }
-  std::fputs(
-      "usage: read_windows layout|main|fonts|place|box|control|menu|tooltip|resolution ARGUMENT...\n",
-      stderr);
+  if (argc == 3 && std::strcmp(argv[1], "resize") == 0) return resize_main(std::atoi(argv[2]));
+  if (argc == 3 && std::strcmp(argv[1], "show") == 0) return show_main(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "pixels") == 0) return print_pixels(argv[2]);
+  if (argc == 5 && std::strcmp(argv[1], "picture") == 0) {
+    return check_picture(argv[2], argv[3], std::atoi(argv[4]));
+  }
+  std::fputs("usage: read_windows layout|main|fonts|place|box|control|menu|tooltip|resolution|"
+             "resize|show|pixels|picture ARGUMENT...\n",
+             stderr);
   return 2;
 }

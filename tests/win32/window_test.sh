@@ -1,13 +1,13 @@
 #!/bin/bash
-# kvalmark.exe under Wine on the X desktop that tests/ui/desktop.sh started,
-# with Windows set to DPI: the windows where their layouts put them, the
-# fonts the program chose, and every way of working them.
-#   window_test.sh DPI KVALMARK.EXE READ_WINDOWS.EXE NATIVE_CLI SOURCE_DIR PREFIX_DIR
+# The zip's Kvalmark.exe under Wine on the X desktop that tests/ui/desktop.sh
+# started, with Windows set to DPI: its manifest as Wine reads it, the windows
+# where their layouts put them, the fonts the program chose, and every way of
+# working them.
+#   window_test.sh DPI ZIP CAPTION READ_WINDOWS.EXE NATIVE_CLI SOURCE_DIR PREFIX_DIR PICTURES
+# PICTURES is the folder of the pictures as the program's resources hold them.
 set -u
-dpi=$1 exe=$2 reader=$3 native_cli=$4 source=$5 root=$6
-caption=$(sed -n 's/^inline constexpr const char\* program_version_text = "\(.*\)";/\1/p' \
-  "$(dirname "$native_cli")/rating/include/version.hpp")
-[ -n "$caption" ] || { echo "FAIL: no version text"; exit 1; }
+dpi=$1 zip=$2 caption=$3 reader=$4 native_cli=$5 source=$6 root=$7 pictures=$8
+. "$(dirname "$0")/wait.sh"
 failures=0
 fail() { echo "FAIL ($dpi dpi): $*"; failures=$((failures + 1)); }
 
@@ -45,41 +45,47 @@ report="$work/report.txt"
 export KVALMARK_WINDOW_REPORT="$(winepath -w "$report" 2>/dev/null)"
 program=""
 
-read_windows() { wine "$reader" "$@" 2>/dev/null | tr -d '\r'; }
+# The reader's verdict is its status; Windows' CRs go.
+read_windows() {
+  local out status
+  out=$(wine "$reader" "$@" 2>/dev/null)
+  status=$?
+  [ -z "$out" ] || printf '%s\n' "${out//$'\r'/}"
+  return $status
+}
+visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+hidden() { ! visible "$1"; }
 # Waits until the visible window CAPTION is there (or, with "gone", is not).
 wait_for() {  # caption [gone]
-  for _ in $(seq 100); do
-    if xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; then
-      [ "${2:-}" = gone ] || return 0
-    else
-      [ "${2:-}" = gone ] && return 0
-    fi
-    sleep 0.1
-  done
-  return 1
+  if [ "${2:-}" = gone ]; then within 10 hidden "$1"; else within 10 visible "$1"; fi
 }
+# What must not happen has no moment to wait for: the keys get this long.
+settle() { sleep 0.3; }
+active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 keys() {  # caption key...
   local window
   window=$(xdotool search --onlyvisible --name "^$1\$" | head -1)
   shift
   [ -n "$window" ] || return 1
   xdotool windowactivate --sync "$window" 2>/dev/null
-  sleep 0.2
+  within 5 active "$window"
   xdotool key --clearmodifiers "$@"
-  sleep 0.3
+  settle
 }
-# As a user may have it, in capitals: the title comes from the file's name.
-cp "$exe" "$work/KVALMARK.EXE"
-start() {  # folder
-  (cd "$1" && exec wine "$work/KVALMARK.EXE") >/dev/null 2>&1 &
+# The zip's program, named as a user may have it, in capitals: the error
+# box's caption comes from the file's name.
+unzip -p "$zip" Kvalmark.exe >"$work/KVALMARK.EXE" || fail "no Kvalmark.exe in $zip"
+exe="$work/KVALMARK.EXE"
+start() {  # folder [Wine's log]
+  (cd "$1" && WINEDEBUG=${2:++actctx} exec wine "$exe") >/dev/null 2>"${2:-/dev/null}" &
   program=$!
   wait_for "$caption" || fail "the main window did not open"
-  sleep 0.5
 }
+running() { kill -0 "$program" 2>/dev/null; }
 # The exit code of the program, which must have ended.
 ended_with() {  # code what
-  for _ in $(seq 50); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$program" 2>/dev/null; then
+  within 5 eval '! running'
+  if running; then
     fail "$2: the program is still running"
     kill "$program"
   fi
@@ -88,13 +94,13 @@ ended_with() {  # code what
   [ "$code" -eq "$1" ] || fail "$2: exit code $code, not $1"
 }
 still_running() {  # what
-  sleep 0.3
-  kill -0 "$program" 2>/dev/null && wait_for "$caption" || fail "$1: the main window closed"
+  settle
+  running && wait_for "$caption" || fail "$1: the main window closed"
 }
 shot() {  # name
   [ -n "${KVALMARK_SHOT_DIR:-}" ] || return 0
   mkdir -p "$KVALMARK_SHOT_DIR"
-  sleep 0.3
+  settle
   import -window root "$KVALMARK_SHOT_DIR/windows-$1-$dpi.png" 2>/dev/null
 }
 centred() {  # caption: where it is against the centre of the 1280 x 1024 screen
@@ -104,13 +110,33 @@ centred() {  # caption: where it is against the centre of the 1280 x 1024 screen
     fail "$1 at ($left, $top), centred would be ($want_left, $want_top) for $width x $height"
 }
 
-# --- The windows as stored, and their fonts -------------------------------
+# --- The manifest as Wine read it, and the common controls it brought -----
 mkdir "$work/empty"
-start "$work/empty"
+start "$work/empty" "$work/actctx.log"
+# Wine runs on where Windows would refuse to start the program.
+grep -i "failed to parse\|err:actctx\|fixme:actctx" "$work/actctx.log" &&
+  fail "Wine could not read the manifest"
+grep -q "Microsoft.Windows.Common-Controls" "$work/actctx.log" ||
+  fail "Wine's log names no common-controls dependency"
+comctl32=$(sed -n 's/^comctl32 //p' "$report" | tr -d '\r' | head -1)
+echo "loaded $comctl32"
+# Version 6 lives in the side-by-side store, version 5 in system32.
+grep -qi '\\winsxs\\[^\\]*common-controls[^\\]*_6\.0\.[^\\]*\\comctl32\.dll$' <<<"$comctl32" ||
+  fail "the program loaded '$comctl32', not common controls 6"
+
+# --- The windows as stored, and their fonts -------------------------------
 read_windows layout "$dpi" || fail "windows differ from their layouts"
+# The logo as drawn for the resolution, pixel for pixel: drawn anew for 96 and
+# 144, never enlarged by 0.8 or 1.2.
+logo_at() {  # dpi
+  local drawing
+  case $1 in 96) drawing=logo-96 ;; 120) drawing=logo ;; 144) drawing=logo-144 ;; esac
+  read_windows picture Image1 "$(winepath -w "$pictures/$drawing.bmp" 2>/dev/null)" 1
+}
+until_holds logo_at "$dpi" || fail "the logo is not its drawing for $dpi dpi"
 shot main
 # The menu as the program file holds it: mnemonics, and Alt+X at Exit's right.
-menu=$(read_windows menu "$(winepath -w "$exe" 2>/dev/null)")
+menu=$(read_windows menu "$(winepath -w "$exe" 2>/dev/null)") || fail "the menu cannot be read"
 expected_menu=$'&File\n  E&xit | Alt+X\n&Help\n  &Help\n  &About...\nkey Alt+X gives ExitItem'
 [ "$menu" = "$expected_menu" ] || fail "the menu is: $menu"
 
@@ -152,8 +178,11 @@ wait_for About... && keys About... alt+F4 && wait_for About... gone || fail "Alt
 still_running "after the dialogs"
 # Moved once, it opens where it was left.
 keys "$caption" alt+h h
-wait_for Help && xdotool windowmove "$(xdotool search --onlyvisible --name '^Help$' | head -1)" 40 50
-sleep 0.5
+wait_for Help
+first_place=$(read_windows place Help)
+xdotool windowmove "$(xdotool search --onlyvisible --name '^Help$' | head -1)" 40 50
+moved() { [ "$(read_windows place Help)" != "$first_place" ]; }
+within 10 moved || fail "Help did not move"
 read -r moved_left moved_top _ <<<"$(read_windows place Help)"
 keys Help Return
 keys "$caption" alt+h h
@@ -167,8 +196,8 @@ read_windows fonts "$dpi" "$report" || fail "fonts differ from their layouts"
 # --- A monitor of another resolution ----------------------------------------
 other=$([ "$dpi" -eq 144 ] && echo 96 || echo 144)
 read_windows resolution "$other"
-sleep 0.5
-read_windows main "$other" || fail "the main window did not scale to $other dpi"
+until_holds read_windows main "$other" || fail "the main window did not scale to $other dpi"
+until_holds logo_at "$other" || fail "the logo is not its drawing for $other dpi"
 read_windows fonts "$other" "$report" >/dev/null || fail "fonts did not follow to $other dpi"
 
 # --- The button runs the calculation: the Linux build's result, exit 0 ------
@@ -190,17 +219,57 @@ for seed in club.txt worked-ranking.txt; do
     fail "$seed: RESULTAT.TXT differs from the Linux build's"
 done
 
-# --- Every way out ends the program with 0, touching no file ---------------
+# --- The tool bar painted whole at every size ------------------------------
+# Widened and then maximised, the tool bar on the screen is what the same
+# window shows when it is freshly shown at that size: minimised and restored,
+# which paints it from nothing.
 mkdir "$work/exits"
+start "$work/exits"
+window=$(xdotool search --onlyvisible --name "^$caption\$" | head -1)
+read -r _ _ start_width _ <<<"$(read_windows place "$caption")"
+panel() { read_windows pixels SpeedPanel; }
+steady() {  # the panel's pixels, once two looks agree
+  local last="" now
+  for _ in $(seq 20); do
+    now=$(panel)
+    [ -n "$now" ] && [ "$now" = "$last" ] && { echo "$now"; return 0; }
+    last=$now
+    sleep 0.1
+  done
+  return 1
+}
+width_is() { read -r _ _ w _ <<<"$(read_windows place "$caption")"; [ "$w" = "$1" ]; }
+for size in widened maximised; do
+  if [ $size = widened ]; then
+    read_windows resize $((start_width + 225))
+    within 10 width_is $((start_width + 225)) || fail "the window was not widened"
+  else
+    read_windows show maximised
+    within 10 width_is 1280 || within 5 eval '[ "$(read_windows place "$caption" | cut -d" " -f3)" -ge 1280 ]' ||
+      fail "the window was not maximised"
+  fi
+  after=$(steady)
+  xdotool windowminimize --sync "$window"
+  xdotool windowactivate --sync "$window"
+  within 5 active "$window"
+  fresh=$(steady)
+  [ -n "$after" ] && [ "$after" = "$fresh" ] ||
+    fail "the tool bar $size shows $after, freshly shown $fresh"
+  shot "toolbar-$size"
+done
+keys "$caption" alt+x
+ended_with 0 "Alt+X after resizing"
+
+# --- Every way out ends the program with 0, touching no file ---------------
 start "$work/exits"; keys "$caption" alt+x; ended_with 0 "Alt+X"
 start "$work/exits"; keys "$caption" alt+f x; ended_with 0 "File, Exit"
 start "$work/exits"; keys "$caption" alt+F4; ended_with 0 "Alt+F4"
 start "$work/exits"
 read -r left top width height <<<"$(read_windows control ExitBtn)"
 xdotool mousemove $((left + width / 2)) $((top + height / 2))
-sleep 1.5  # the tooltip's time
+tooltip_is() { [ "$(read_windows tooltip)" = "$1" ]; }
+within 10 tooltip_is Exit || fail "the exit button's tooltip is '$(read_windows tooltip)'"
 shot tooltip
-[ "$(read_windows tooltip)" = Exit ] || fail "the exit button's tooltip is '$(read_windows tooltip)'"
 xdotool click 1
 ended_with 0 "the exit button"
 start "$work/exits"

@@ -19,12 +19,14 @@ namespace {
 
 // The exit-door bitmap holds the picture and its grey disabled twin side by
 // side; its bottom-left pixel's colour is transparent.
-QIcon exit_door_icon(const QString& file) {
-  const QImage both(file);
+QIcon exit_door_icon(const QString& file, const QWidget* window) {
+  const QPixmap drawn = picture_for_screen(file, window);
+  const QImage both = drawn.toImage();
   const QRgb transparent = both.pixel(0, both.height() - 1);
   auto picture = [&](int index) {
     const int side = both.height();
     QPixmap pixmap = QPixmap::fromImage(both.copy(index * side, 0, side, side));
+    pixmap.setDevicePixelRatio(drawn.devicePixelRatio());
     pixmap.setMask(pixmap.createMaskFromColor(QColor(transparent)));
     return pixmap;
   };
@@ -56,7 +58,7 @@ TSDIAppForm::TSDIAppForm() : layout_(std::make_unique<Ui::TSDIAppForm>()) {
   QPalette button_face = SpeedPanel->palette();  // not the window's red
   button_face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
   SpeedPanel->setPalette(button_face);
-  ExitBtn->setIcon(exit_door_icon(ExitBtn->property("picture").toString()));
+  ExitBtn->setIcon(exit_door_icon(ExitBtn->property("picture").toString(), this));
   set_hint(ExitBtn, ExitBtn->property("hint").toString());
   align_to_top(SpeedPanel);
   const double factor = layout_scale(this);

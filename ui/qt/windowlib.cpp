@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDirIterator>
 #include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
@@ -26,6 +27,7 @@
 
 #include "application_title.hpp"
 #include "layout_rules.hpp"
+#include "picture_drawings.hpp"
 #include "version.hpp"
 
 // The pictures live in a static library, so its resources are registered by hand.
@@ -205,6 +207,19 @@ double layout_scale(const QWidget* window) {
   return screen == nullptr ? 1.0 : screen->logicalDotsPerInch() / layout_dpi;
 }
 
+QPixmap picture_for_screen(const QString& file, const QWidget* window) {
+  const double ratio = device_pixel_ratio(window);
+  const int screen_dpi = static_cast<int>(std::lround(layout_scale(window) * layout_dpi * ratio));
+  const picture_drawing drawing = picture_drawing_for(screen_dpi);
+  QString name = file;
+  if (drawing.dpi != layout_dpi) name.replace(".png", QStringLiteral("-%1.png").arg(drawing.dpi));
+  QImage image(name);
+  image = image.scaled(image.size() * drawing.factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  QPixmap picture = QPixmap::fromImage(image);
+  picture.setDevicePixelRatio(ratio);
+  return picture;
+}
+
 namespace {
 
 void scale_font(QWidget* widget, double factor) {
@@ -218,17 +233,30 @@ void scale_font(QWidget* widget, double factor) {
   widget->setFont(font);
 }
 
+// The stored picture a label shows, found among the stored pictures by its
+// pixels: the layout names it, and Qt keeps no name with a pixmap.
+QString stored_picture_of(const QLabel* label) {
+  const QImage shown = label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  for (QDirIterator it(QStringLiteral(":/ui"), {QStringLiteral("*.png")}); it.hasNext();) {
+    const QString file = it.next();
+    if (QImage(file).convertToFormat(QImage::Format_ARGB32) == shown) return file;
+  }
+  return {};
+}
+
+// A picture is shown as drawn for the screen's resolution, never enlarged by
+// a factor that is not whole.
+void draw_picture_for_screen(QWidget* control) {
+  auto* label = qobject_cast<QLabel*>(control);
+  if (label == nullptr || label->pixmap().isNull()) return;
+  const QString file = stored_picture_of(label);
+  if (!file.isEmpty()) label->setPixmap(picture_for_screen(file, label->window()));
+}
+
 void scale_geometry(QWidget* control, double factor) {
   const QRect r = control->geometry();
   control->setGeometry(scaled(r.x(), factor), scaled(r.y(), factor), scaled(r.width(), factor),
                        scaled(r.height(), factor));
-  if (auto* label = qobject_cast<QLabel*>(control); label && !label->pixmap().isNull()) {
-    // Resized through its pixel ratio, so that where the screen's own
-    // scaling makes up the factor the picture is drawn pixel for pixel.
-    QPixmap picture = label->pixmap();
-    picture.setDevicePixelRatio(picture.devicePixelRatio() / factor);
-    label->setPixmap(picture);
-  }
   if (auto* button = qobject_cast<QAbstractButton*>(control)) {
     button->setIconSize(button->iconSize() * factor);
   }
@@ -251,6 +279,7 @@ void scale_layout(QWidget* window, double factor) {
     if (control->window() != window) continue;  // a dialog it owns scales itself
     scale_font(control, factor);
     if (!same_size) scale_geometry(control, factor);
+    draw_picture_for_screen(control);
     if (auto* label = qobject_cast<QLabel*>(control)) fit_to_text(label);
   }
 }

@@ -5,6 +5,7 @@
 // inch, and substitutes for the fonts the layouts name.
 
 #include <QPalette>
+#include <QPixmap>
 #include <QString>
 
 #include "layout_rules.hpp"
@@ -67,6 +68,10 @@ double layout_scale(const QWidget* window);
 
 // Screen pixels per Qt pixel, for what must keep its size on the screen itself.
 double device_pixel_ratio(const QWidget* window);
+
+// The stored picture `file` (":/ui/logo.png") as drawn for the resolution of
+// `window`'s screen, each of its pixels a whole number of the screen's.
+QPixmap picture_for_screen(const QString& file, const QWidget* window);
 
 // Scales the positions and sizes of every control inside `window` by
 // `factor`, and gives the window and each control that stores a character

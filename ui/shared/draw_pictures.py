@@ -84,27 +84,40 @@ def icon(n=32):
 
 # ---- exit-door picture --------------------------------------------------------
 
-def exit_door():
-    """An open doorway on olive; the grey disabled twin stands beside it."""
-    n = 20
+def exit_door(n=20):
+    """An open doorway on olive, n pixels square, drawn on the 20-pixel
+    design's grid: lines stay one pixel wide at every size. The grey disabled
+    twin stands beside it."""
+    def at(v):  # a place on the 20-pixel grid, at n pixels; half up
+        return (v * n + 10) // 20
+
+    def grid(v):  # a pixel at n back on the 20-pixel grid
+        return v * 20 // n
+
     img = [[OLIVE] * n for _ in range(n)]
-    for x in range(2, 18):                       # the grey floor
-        img[18][x] = GREY
-        img[19][x] = GREY if x % 2 else SILVER
-    for x in range(7, 14):                       # the green sign above the door
-        for y in range(1, 4):
+    floor, bottom = at(18), n - 1
+    for x in range(at(2), at(18)):               # the grey floor
+        for y in range(floor, bottom):
+            img[y][x] = GREY
+        img[bottom][x] = GREY if x % 2 else SILVER
+    for x in range(at(7), at(14)):               # the green sign above the door
+        for y in range(at(1), at(4)):
             img[y][x] = GREEN
-    img[2][9] = img[2][10] = img[2][11] = LIME
-    for y in range(5, 18):                       # the dark-blue frame
-        img[y][6] = img[y][15] = NAVY
-    for x in range(6, 16):
-        img[5][x] = NAVY
-    for y in range(6, 18):                       # the lit opening
-        for x in range(7, 15):
-            img[y][x] = WHITE if x > 10 and y > 8 else CYAN
-    for y in range(6, 18):                       # the door leaf, swung open
-        for x in range(2, 7):
-            if 6 + (6 - x) // 2 <= y <= 17 - (6 - x) // 3:
+    for x in range(at(9), at(12)):               # its light, a row at least
+        for y in range(at(2), max(at(3), at(2) + 1)):
+            img[y][x] = LIME
+    left, right, top = at(6), at(15), at(5)
+    for y in range(top, floor):                  # the dark-blue frame
+        img[y][left] = img[y][right] = NAVY
+    for x in range(left, right + 1):
+        img[top][x] = NAVY
+    for y in range(top + 1, floor):              # the lit opening
+        for x in range(left + 1, right):
+            img[y][x] = WHITE if grid(x) > 10 and grid(y) > 8 else CYAN
+    for y in range(top + 1, floor):              # the door leaf, swung open
+        for x in range(at(2), left + 1):
+            gx, gy = grid(x), grid(y)
+            if 6 + (6 - gx) // 2 <= gy <= 17 - (6 - gx) // 3:
                 img[y][x] = MAGENTA if (x + y) % 2 else PURPLE
     disabled = [[GREY if p in (BLACK, NAVY, PURPLE, GREEN, MAROON, TEAL) else
                  OLIVE if p == OLIVE else
@@ -127,8 +140,9 @@ def arc(cx, cy, rx, ry, start, end, steps=10):
             for a in (start + (end - start) * i / steps for i in range(steps + 1))]
 
 
-def letter_strokes():
-    """The skeletons of "Kvalmark" as polylines: cap height 10..62, x-height 30."""
+def letter_strokes(factor=1.0):
+    """The skeletons of "Kvalmark" as polylines: cap height 10..62, x-height 30
+    at 120 ppi, all of it times `factor`."""
     strokes = []
     x = 14
     strokes += [[(x, 12), (x - 1, 36), (x, 62)], [(x + 26, 12), (x + 12, 30), (x + 2, 38)],
@@ -149,7 +163,9 @@ def letter_strokes():
     x = 252
     strokes += [[(x, 10), (x, 62)], [(x + 22, 30), (x + 10, 40), (x + 2, 46)],
                 [(x + 7, 42), (x + 16, 52), (x + 26, 62)]]                      # k
-    return strokes
+    if factor == 1.0:
+        return strokes
+    return [[(px * factor, py * factor) for px, py in stroke] for stroke in strokes]
 
 
 def distance_to_segment(px, py, a, b):
@@ -160,22 +176,25 @@ def distance_to_segment(px, py, a, b):
     return math.hypot(px - ax - t * dx, py - ay - t * dy)
 
 
-def logo():
-    """Rounded white letters with a black outline and dark-red shading, on red."""
-    segments = [(s[i], s[i + 1]) for s in letter_strokes() for i in range(len(s) - 1)]
-    pen, outline, shadow = 4.2, 6.2, (3, 3)
+def logo(factor=1.0):
+    """Rounded white letters with a black outline and dark-red shading, on
+    red; drawn at `factor` times its 120-ppi size, not enlarged from it."""
+    segments = [(s[i], s[i + 1]) for s in letter_strokes(factor) for i in range(len(s) - 1)]
+    pen, outline, shadow = 4.2 * factor, 6.2 * factor, (3 * factor, 3 * factor)
+    reach = 8 * factor
+    width, height = round(LOGO_W * factor), round(LOGO_H * factor)
 
     def nearest(px, py):
         best = 99.0
         for a, b in segments:
-            if (min(a[0], b[0]) - 8 <= px <= max(a[0], b[0]) + 8 and
-                    min(a[1], b[1]) - 8 <= py <= max(a[1], b[1]) + 8):
+            if (min(a[0], b[0]) - reach <= px <= max(a[0], b[0]) + reach and
+                    min(a[1], b[1]) - reach <= py <= max(a[1], b[1]) + reach):
                 best = min(best, distance_to_segment(px, py, a, b))
         return best
 
-    img = [[L_RED] * LOGO_W for _ in range(LOGO_H)]
-    for y in range(LOGO_H):
-        for x in range(LOGO_W):
+    img = [[L_RED] * width for _ in range(height)]
+    for y in range(height):
+        for x in range(width):
             d = nearest(x + 0.5, y + 0.5)
             if d <= pen:
                 img[y][x] = L_WHITE
@@ -200,8 +219,15 @@ def main():
     for factor in (2, 4, 8):
         write_png(os.path.join(HERE, "kvalmark-icon-%d.png" % (32 * factor)), scaled(base, factor),
                   STANDARD)
+    # The pictures of the windows, drawn for 120 ppi and anew for 96 and 144
+    # (100 % and 150 %), where enlarging by 0.8 or 1.2 pixel by pixel would
+    # make lines of two widths.
     write_png(os.path.join(HERE, "exit-door.png"), exit_door(), STANDARD)
     write_png(os.path.join(HERE, "logo.png"), logo(), LOGO_PALETTE)
+    for dpi in (96, 144):
+        write_png(os.path.join(HERE, "exit-door-%d.png" % dpi), exit_door(20 * dpi // 120),
+                  STANDARD)
+        write_png(os.path.join(HERE, "logo-%d.png" % dpi), logo(dpi / 120), LOGO_PALETTE)
 
 
 if __name__ == "__main__":

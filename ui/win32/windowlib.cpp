@@ -187,6 +187,8 @@ void register_classes(WNDPROC form_procedure) {
 
     WNDCLASSEXW panel{};
     panel.cbSize = sizeof panel;
+    // Its bevel follows its edges: a panel that grows is painted whole.
+    panel.style = CS_HREDRAW | CS_VREDRAW;
     panel.lpfnWndProc = panel_procedure;
     panel.hInstance = instance();
     panel.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -388,10 +390,6 @@ void form::create_controls() {
       SetWindowLongPtrW(made, GWLP_USERDATA, static_cast<LONG_PTR>(c.bevel));
     }
     controls_.push_back(made);
-    pictures_.emplace_back(
-        c.picture == nullptr ? nullptr
-                             : static_cast<HBITMAP>(LoadImageA(instance(), c.picture, IMAGE_BITMAP,
-                                                               0, 0, LR_CREATEDIBSECTION)));
     if (c.hint != nullptr) add_tooltip(made, c.hint);
   }
   lay_out();
@@ -425,8 +423,24 @@ void form::make_fonts() {
   for (const stored::control& c : layout_.controls()) fonts_.push_back(make(c.face));
 }
 
+// The pictures as drawn for the resolution nearest below dpi_: the stored
+// name for 120 ppi, with "_96" or "_144" for the others.
+void form::load_pictures() {
+  picture_ = picture_drawing_for(dpi_);
+  pictures_.clear();
+  for (const stored::control& c : layout_.controls()) {
+    std::string name = c.picture != nullptr ? c.picture : "";
+    if (!name.empty() && picture_.dpi != layout_dpi) name += "_" + std::to_string(picture_.dpi);
+    pictures_.emplace_back(name.empty() ? nullptr
+                                        : static_cast<HBITMAP>(LoadImageA(
+                                              instance(), name.c_str(), IMAGE_BITMAP, 0, 0,
+                                              LR_CREATEDIBSECTION)));
+  }
+}
+
 void form::lay_out() {
   make_fonts();
+  load_pictures();
   const auto controls = layout_.controls();
   for (size_t i = 0; i < controls.size(); ++i) {
     const stored::control& c = controls[i];
@@ -513,15 +527,15 @@ void form::draw(const DRAWITEMSTRUCT& item) {
     return;
   }
   if (c->type == stored::kind::picture) {
-    // Drawn from the box's top-left corner at its own size, scaled with the
-    // window; the box's colour shows wherever it does not reach.
+    // Drawn from the box's top-left corner, each of its pixels a whole number
+    // of the screen's; the box's colour shows wherever it does not reach.
     FillRect(item.hDC, &box, fill_.get() != nullptr ? fill_.get() : button_face());
     if (picture == nullptr) return;
     const SIZE size = bitmap_size(picture);
     const bitmap_dc source(item.hDC, picture);
     SetStretchBltMode(item.hDC, COLORONCOLOR);
-    StretchBlt(item.hDC, 0, 0, scaled(size.cx), scaled(size.cy), source.get(), 0, 0, size.cx,
-               size.cy, SRCCOPY);
+    StretchBlt(item.hDC, 0, 0, size.cx * picture_.factor, size.cy * picture_.factor, source.get(),
+               0, 0, size.cx, size.cy, SRCCOPY);
     return;
   }
   // The tool button: a push button's frame around its picture, which holds
@@ -534,7 +548,7 @@ void form::draw(const DRAWITEMSTRUCT& item) {
   const int side = both.cy;
   const bitmap_dc source(item.hDC, picture);
   const COLORREF transparent = GetPixel(source.get(), 0, side - 1);
-  const int shown = scaled(side);
+  const int shown = side * picture_.factor;
   const int shift = pressed ? 1 : 0;
   const int index = (item.itemState & ODS_DISABLED) != 0 ? 1 : 0;
   GdiTransparentBlt(item.hDC, (box.right - shown) / 2 + shift, (box.bottom - shown) / 2 + shift,
@@ -547,6 +561,10 @@ void form::report_if_asked() const {
   wchar_t path[MAX_PATH];
   if (GetEnvironmentVariableW(L"KVALMARK_WINDOW_REPORT", path, MAX_PATH) == 0) return;
   std::string lines = std::string("window ") + layout_.name + " dpi " + std::to_string(dpi_) + "\n";
+  // Which common controls the manifest brought: only the path tells 6 from 5.
+  wchar_t controls_dll[MAX_PATH] = L"";
+  GetModuleFileNameW(GetModuleHandleW(L"comctl32.dll"), controls_dll, MAX_PATH);
+  lines += "comctl32 " + utf8(controls_dll) + "\n";
   const auto controls = layout_.controls();
   for (size_t i = 0; i < controls.size(); ++i) {
     const stored::control& c = controls[i];

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "picture_drawings.hpp"
 #include "stored_layout.hpp"
 
 namespace kvalmark::ui {
@@ -108,6 +109,7 @@ class form {
   void create_controls();
   void add_tooltip(HWND control, const wchar_t* hint);
   void make_fonts();
+  void load_pictures();
   void change_resolution(int dpi, const RECT& suggested);
   LRESULT colour_label(HDC dc, HWND label);
   void draw(const DRAWITEMSTRUCT& item);
@@ -124,6 +126,7 @@ class form {
   gdi_object<HFONT> window_font_;
   gdi_object<HBRUSH> fill_;
   std::vector<gdi_object<HBITMAP>> pictures_;  // one per control, null for none
+  picture_drawing picture_{};                  // which drawing pictures_ hold
   bool reported_ = false;
 };
 

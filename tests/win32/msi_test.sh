@@ -48,14 +48,30 @@ words=$(msiinfo suminfo "$msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p')
 [ "$(table "$msi" Directory | awk -F '\t' '$1 == "INSTALLDIR" { print $2 "/" $3 }')" = \
   "UserProgramFiles/Kvalmark" ] || fail "INSTALLDIR is not in the user's programs folder"
 [ "$(table "$msi" File | cut -f 3 | LC_ALL=C sort | tr '\n' ' ')" = \
-  "FONT-LICENSE.txt Help.txt LICENSE.txt RATING.TXT kvalmark-cli.exe kvalmark.exe " ] ||
+  "FONT-LICENSE.txt Help.txt Kvalmark.exe LICENSE.txt RATING.TXT kvalmark-cli.exe " ] ||
   fail "files: $(table "$msi" File | cut -f 3 | tr '\n' ' ')"
 # Shortcut: name, folder, target, icon and working folder.
 shortcuts=$(table "$msi" Shortcut | awk -F '\t' '{ print $3 "|" $2 "|" $5 "|" $9 "|" $12 }' | LC_ALL=C sort)
-[ "$shortcuts" = "Kvalmark Help|ProgramMenuFolder|[INSTALLDIR]Help.txt||
-Kvalmark|ProgramMenuFolder|[INSTALLDIR]kvalmark.exe|kvalmark.ico|PersonalFolder" ] ||
+[ "$shortcuts" = "Kvalmark Example|ProgramMenuFolder|[EXAMPLEDIR]||
+Kvalmark Help|ProgramMenuFolder|[INSTALLDIR]Help.txt||
+Kvalmark|ProgramMenuFolder|[INSTALLDIR]Kvalmark.exe|kvalmark.ico|PersonalFolder" ] ||
   fail "shortcuts: $shortcuts"
 table "$msi" InstallExecuteSequence | grep -q '^RemoveExistingProducts' || fail "no upgrade step"
+# Apps & features shows the install folder: set once costing has resolved it,
+# before the product is registered.
+sequence_of() { table "$msi" InstallExecuteSequence | awk -F '\t' -v a="$1" '$1 == a { print $3 }'; }
+[ "$(table "$msi" CustomAction | awk -F '\t' '$1 == "SetInstallLocation" { print $2 % 64 "|" $3 "|" $4 }')" = \
+  "51|ARPINSTALLLOCATION|[INSTALLDIR]" ] || fail "ARPINSTALLLOCATION is not set to INSTALLDIR"
+[ "$(sequence_of SetInstallLocation)" -gt "$(sequence_of CostFinalize)" ] &&
+  [ "$(sequence_of SetInstallLocation)" -lt "$(sequence_of RegisterProduct)" ] ||
+  fail "ARPINSTALLLOCATION is set at $(sequence_of SetInstallLocation), not between costing and registering"
+# The oldest Windows it runs on, by the build number Windows Installer's
+# VersionNT cannot tell.
+table "$msi" LaunchCondition | grep -qF $'Installed OR WINDOWSBUILD >= 15063\t' || fail "no launch condition on the build"
+[ "$(table "$msi" RegLocator | cut -f 1-4)" = \
+  $'WindowsBuild\t2\tSOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\tCurrentBuildNumber' ] ||
+  fail "the build number is not read from the registry: $(table "$msi" RegLocator)"
+python3 "$(dirname "$0")/msi_rules.py" "$msi" || fail "the package breaks the per-user validation rules"
 
 # ---- install ------------------------------------------------------------
 c_path() { wine cmd /c "echo $1" | tr -d '\r'; }
@@ -69,10 +85,17 @@ start_menu=$(unix_path "$(c_path '%APPDATA%')\\Microsoft\\Windows\\Start Menu\\P
 tree() { (cd "$WINEPREFIX/drive_c" && find . -path ./users/*/Documents -prune -o -print | LC_ALL=C sort); }
 tree >"$test_dir/before"
 
+# A new prefix says Windows 7, which the package refuses, leaving nothing.
+wine msiexec /i "$msi" /qn && fail "installed on Windows 7"
+wineserver -w
+tree | cmp -s - "$test_dir/before" || fail "the refused install left files"
+winecfg -v win10 || fail "winecfg -v win10"
+wineserver -w
+
 wine msiexec /i "$msi" /qn || fail "msiexec /i exits $?"
 wineserver -w
 installed="$programs/Kvalmark"
-for f in kvalmark.exe kvalmark-cli.exe Help.txt LICENSE.txt FONT-LICENSE.txt Example/RATING.TXT; do
+for f in Kvalmark.exe kvalmark-cli.exe Help.txt LICENSE.txt FONT-LICENSE.txt Example/RATING.TXT; do
   cmp -s "$installed/$f" "$build/windows-msi/$f" || fail "$f differs from the build's"
 done
 cmp -s "$installed/Example/RATING.TXT" "$example" || fail "the example differs"
@@ -88,7 +111,12 @@ help_link="$start_menu/Kvalmark Help.lnk"
 [ -f "$help_link" ] || fail "no Start-menu shortcut Kvalmark Help"
 strings -el "$link" | grep -qix "${documents_c//\\/\\\\}\\\\\?" ||
   fail "the shortcut's working folder is not Documents: $(strings -el "$link" | tr '\n' ' ')"
-strings -el "$link" | grep -qx kvalmark.exe || fail "the shortcut does not start kvalmark.exe"
+strings -el "$link" | grep -qx Kvalmark.exe || fail "the shortcut does not start Kvalmark.exe"
+example_link="$start_menu/Kvalmark Example.lnk"
+[ -f "$example_link" ] || fail "no Start-menu shortcut Kvalmark Example"
+# The folder the link holds, one name after another.
+strings -el "$example_link" | tr '\n' ' ' | grep -q ' Local Programs Kvalmark Example ' ||
+  fail "Kvalmark Example does not open the example's folder: $(strings -el "$example_link" | tr '\n' ' ')"
 strings -el "$help_link" | grep -qx "Help.txt" || fail "the help shortcut does not open Help.txt"
 # Apps & features lists the uninstall keys of the machine and the user.
 uninstall_values() {  # value name: its value in each uninstall key of Kvalmark
@@ -104,6 +132,9 @@ entries() { uninstall_values DisplayName | wc -l; }
 [ "$(uninstall_values Publisher)" = '"The Kvalmark developers"' ] || fail "publisher in Apps & features"
 [ "$(uninstall_values DisplayVersion)" = "\"$numeric_version\"" ] || fail "version in Apps & features"
 [ "$(uninstall_values Contact)" = "\"$contact\"" ] || fail "contact in Apps & features"
+location=$(uninstall_values InstallLocation | tr -d '"' | sed 's/\\\\/\\/g')
+[ "$(unix_path "$location")" = "$installed/" ] || [ "$(unix_path "$location")" = "$installed" ] ||
+  fail "Apps & features shows the install folder '$location'"
 
 # ---- started from the Start menu -----------------------------------------
 # The shortcut opened as Explorer opens it: the window program runs in its

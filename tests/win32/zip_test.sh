@@ -15,15 +15,15 @@ trap 'rm -rf "$work"' EXIT
 unzip -q "$zip" -d "$work" || fail "unzip"
 cd "$work"
 
-contents="FONT-LICENSE.txt Help.txt LICENSE.txt RATING.TXT README.txt kvalmark-cli.exe kvalmark.exe "
+contents="FONT-LICENSE.txt Help.txt Kvalmark.exe LICENSE.txt RATING.TXT README.txt kvalmark-cli.exe "
 [ "$(ls | LC_ALL=C sort | tr "\n" " ")" = "$contents" ] || fail "contents: $(ls | tr '\n' ' ')"
 cmp -s RATING.TXT "$example" || fail "RATING.TXT is not the example"
 grep -q "Kvalmark" README.txt || fail "README.txt without text"
 grep -q "Goudy Bookletter" FONT-LICENSE.txt || fail "FONT-LICENSE.txt is not the font's notice"
 grep -q "RATING.TXT" Help.txt || fail "Help.txt without text"
 # How a user without an installer starts the window program.
-tr -d '\r' <README.txt | tr '\n' ' ' | grep -q "put .kvalmark.exe. in the folder that holds your .RATING.TXT. and double-click it" ||
-  fail "README.txt does not say where kvalmark.exe goes"
+tr -d '\r' <README.txt | tr '\n' ' ' | grep -q "put .Kvalmark.exe. in the folder that holds your .RATING.TXT. and double-click it" ||
+  fail "README.txt does not say where Kvalmark.exe goes"
 for text in README.txt Help.txt LICENSE.txt FONT-LICENSE.txt; do
   [ "$(tr -cd '\n' < "$text" | wc -c)" -gt 10 ] || fail "$text has too few lines"
   lone_lf=$(od -An -v -tx1 "$text" | tr -s ' \n' '\n\n' | grep -v '^$' |
@@ -34,12 +34,12 @@ done
 # Only the system's own DLLs, present on every Windows.
 dlls_of() { "$objdump" -p "$1" | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' 'a-z' | sort | tr '\n' ' '; }
 [ "$(dlls_of kvalmark-cli.exe)" = "kernel32.dll msvcrt.dll " ] || fail "kvalmark-cli needs DLLs: $(dlls_of kvalmark-cli.exe)"
-[ "$(dlls_of kvalmark.exe)" = "comctl32.dll gdi32.dll kernel32.dll msvcrt.dll user32.dll " ] ||
-  fail "kvalmark needs DLLs: $(dlls_of kvalmark.exe)"
+[ "$(dlls_of Kvalmark.exe)" = "comctl32.dll gdi32.dll kernel32.dll msvcrt.dll user32.dll " ] ||
+  fail "Kvalmark needs DLLs: $(dlls_of Kvalmark.exe)"
 # Both carry the icon and a version block with the build's version, which
 # the zip's name carries too.
 version=$(basename "$zip" | sed 's/^kvalmark-\(.*\)-windows-x86_64\.zip$/\1/')
-for program in kvalmark.exe kvalmark-cli.exe; do
+for program in Kvalmark.exe kvalmark-cli.exe; do
   texts=$(strings -el "$program")
   for text in MAINICON "$version" "The Kvalmark developers" "${program%.exe}.exe"; do
     grep -qxF "$text" <<<"$texts" || fail "$program's resources lack '$text'"
