@@ -30,6 +30,26 @@
 using namespace kvalmark::ui;
 using namespace kvalmark::testing;
 
+// The pictures' sizes on the screen at a resolution: drawn for 96, 120 and
+// 144, each resolution showing the largest whole multiple of one that is no
+// larger than itself (168 the 144 drawing, 192 the 96 one doubled).
+namespace {
+struct picture_sizes {
+  QSize logo;
+  int exit_door;
+};
+picture_sizes pictures_at(int dpi) {
+  switch (dpi) {
+    case 96: return {{242, 61}, 16};
+    case 120: return {{302, 76}, 20};
+    case 144:
+    case 168: return {{362, 91}, 24};
+    case 192: return {{484, 122}, 32};
+  }
+  return {};
+}
+}  // namespace
+
 class MainWindowTest : public QObject {
   Q_OBJECT
 
@@ -185,9 +205,11 @@ class MainWindowTest : public QObject {
     }
     // Labels text is black on the window's red.
     QCOMPARE(w_->form->Label2->palette().color(QPalette::WindowText), QColor(Qt::black));
-    // The logo is drawn at its own size from the box's corner.
-    QCOMPARE(w_->form->Image1->pixmap().size(), QSize(302, 76));
-    QCOMPARE(w_->form->Image1->pixmap().deviceIndependentSize(), QSizeF(302, 76) * scale_.layout);
+    // The logo is drawn from the box's corner as drawn for the resolution,
+    // each of its pixels a whole number of the screen's.
+    const picture_sizes drawn = pictures_at(int(scale_.physical_dpi()));
+    QCOMPARE(w_->form->Image1->pixmap().size(), drawn.logo);
+    QCOMPARE(w_->form->Image1->pixmap().deviceIndependentSize(), QSizeF(drawn.logo) / scale_.ratio);
     QVERIFY(w_->form->Image1->alignment() & Qt::AlignTop);
     QVERIFY(!w_->form->Image1->hasScaledContents());
     QCOMPARE(w_->form->Image1->pixmap().toImage().pixelColor(0, 0), QColor(255, 0, 0));
@@ -224,10 +246,12 @@ class MainWindowTest : public QObject {
     QCOMPARE(w_->form->ExitBtn->toolTip(), QStringLiteral("Exit"));
     QCOMPARE(w_->form->ExitBtn->focusPolicy(), Qt::NoFocus);
     const QIcon icon = w_->form->ExitBtn->icon();
-    const QImage normal = icon.pixmap(20, 20, QIcon::Normal).toImage();
-    const QImage disabled = icon.pixmap(20, 20, QIcon::Disabled).toImage();
-    QCOMPARE(normal.size(), QSize(20, 20));
-    QCOMPARE(normal.pixelColor(0, 19).alpha(), 0);  // olive is transparent
+    // Asked for more than any drawing holds, the icon gives its own.
+    const QImage normal = icon.pixmap(40, 40, QIcon::Normal).toImage();
+    const QImage disabled = icon.pixmap(40, 40, QIcon::Disabled).toImage();
+    const int side = pictures_at(int(scale_.physical_dpi())).exit_door;
+    QCOMPARE(normal.size(), QSize(side, side));
+    QCOMPARE(normal.pixelColor(0, side - 1).alpha(), 0);  // olive is transparent
     QVERIFY(normal != disabled);
   }
 

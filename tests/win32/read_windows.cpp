@@ -21,6 +21,7 @@
 //   read_windows pixels NAME     the main window's control NAME as the
 //                                screen shows it: its size and a digest of
 //                                its pixels
+//   read_windows screenshot BMP  the whole screen into the file BMP
 //   read_windows picture NAME BMP FACTOR  the control NAME shows the picture
 //                                BMP from its top-left corner, each pixel of
 //                                it FACTOR x FACTOR of the screen's
@@ -438,6 +439,23 @@ int print_pixels(const char* name) {
   return 0;
 }
 
+int save_screenshot(const char* file) {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  HDC screen = GetDC(nullptr);
+  const auto pixels = pixels_of(screen, 0, 0, width, height);
+  ReleaseDC(nullptr, screen);
+  BITMAPINFOHEADER info{sizeof info, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  const DWORD bytes = DWORD(pixels.size() * sizeof pixels[0]);
+  BITMAPFILEHEADER header{0x4D42, DWORD(sizeof header + sizeof info) + bytes, 0, 0,
+                          DWORD(sizeof header + sizeof info)};
+  std::FILE* out = std::fopen(file, "wb");
+  if (out == nullptr) return 1;
+  std::fwrite(&header, sizeof header, 1, out);
+  std::fwrite(&info, sizeof info, 1, out);
+  std::fwrite(pixels.data(), 1, bytes, out);
+  return std::fclose(out) == 0 ? 0 : 1;
+}
+
 int check_picture(const char* name, const char* file, int factor) {
   HWND control = main_control(name);
   auto* picture = static_cast<HBITMAP>(
@@ -611,11 +629,12 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "resize") == 0) return resize_main(std::atoi(argv[2]));
   if (argc == 3 && std::strcmp(argv[1], "show") == 0) return show_main(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "pixels") == 0) return print_pixels(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "screenshot") == 0) return save_screenshot(argv[2]);
   if (argc == 5 && std::strcmp(argv[1], "picture") == 0) {
     return check_picture(argv[2], argv[3], std::atoi(argv[4]));
   }
   std::fputs("usage: read_windows layout|main|fonts|place|box|control|menu|tooltip|resolution|"
-             "resize|show|pixels|picture ARGUMENT...\n",
+             "resize|show|pixels|screenshot|picture ARGUMENT...\n",
              stderr);
   return 2;
 }

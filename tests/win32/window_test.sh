@@ -101,7 +101,7 @@ shot() {  # name
   [ -n "${KVALMARK_SHOT_DIR:-}" ] || return 0
   mkdir -p "$KVALMARK_SHOT_DIR"
   settle
-  import -window root "$KVALMARK_SHOT_DIR/windows-$1-$dpi.png" 2>/dev/null
+  read_windows screenshot "$(winepath -w "$KVALMARK_SHOT_DIR" 2>/dev/null)\\windows-$1-$dpi.bmp"
 }
 centred() {  # caption: where it is against the centre of the 1280 x 1024 screen
   read -r left top width height <<<"$(read_windows place "$1")"
