@@ -80,6 +80,7 @@ windows: deps
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVALMARK_UI=ON -DKVALMARK_BENCH=OFF \
 	  -DKVALMARK_GTEST_SOURCES=/usr/src/googletest -DKVALMARK_NATIVE_CLI=$(CURDIR)/$(BUILD)/kvalmark-cli
 	cmake --build $(WIN_BUILD) -j $(JOBS)
+	cd $(WIN_BUILD) && cpack -G ZIP
 
 # Those tests under Wine, with the Linux build's kvalmark-cli to compare with.
 test-windows: build windows

@@ -1,17 +1,14 @@
-# cmake -DPROGRAMS=a.exe|b.exe -DSTRIP=... -DHELP=... -DLICENSE=... -DFONT_NOTICE=...
-#       -DICON=... -DEXAMPLE=...
-#       -DSTAGE=... -DWIXL=... -DSOURCE=kvalmark.wxs -DMSI=... -P make-windows-msi.cmake
-# Lays the installed files out in STAGE as the MSI's source names them, then
-# builds it there; a warning of wixl's (an element it does not know) fails the build.
+# cmake -DBUILD=... -DICON=... -DSTAGE=... -DWIXL=... -DSOURCE=kvalmark.wxs -DMSI=...
+#       -P make-windows-msi.cmake
+# Stages the MSI's components of the install rules in STAGE, as the MSI's
+# source names them, then builds it there; a warning of wixl's (an element it
+# does not know) fails the build.
 file(REMOVE_RECURSE ${STAGE})
-file(MAKE_DIRECTORY ${STAGE}/Example)
-include(${CMAKE_CURRENT_LIST_DIR}/windows-text.cmake)
-string(REPLACE "|" ";" PROGRAMS "${PROGRAMS}")
-copy_stripped("${PROGRAMS}" ${STAGE} ${STRIP})
-copy_as_windows_text(${HELP} ${STAGE}/Help.txt)
-copy_as_windows_text(${LICENSE} ${STAGE}/LICENSE.txt)
-copy_as_windows_text(${FONT_NOTICE} ${STAGE}/FONT-LICENSE.txt)
-file(COPY ${EXAMPLE} DESTINATION ${STAGE}/Example)
+foreach(component programs msi)
+  execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${STAGE} --component ${component}
+                          --strip
+                  OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
 file(COPY ${ICON} DESTINATION ${STAGE})
 
 file(REMOVE ${MSI})

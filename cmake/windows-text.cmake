@@ -1,5 +1,6 @@
 # Notepad on older Windows shows a lone LF as nothing: text files for Windows
 # users go out with CR LF line ends.
+#   cmake -DWINDOWS_TEXT_FROM=... -DWINDOWS_TEXT_TO=... -P windows-text.cmake
 function(copy_as_windows_text from to)
   file(READ ${from} text)
   string(REPLACE "\r\n" "\n" text "${text}")
@@ -7,11 +8,6 @@ function(copy_as_windows_text from to)
   file(WRITE ${to} "${text}")
 endfunction()
 
-# Copies each program in `programs` into `stage` without its debugging symbols.
-function(copy_stripped programs stage strip)
-  foreach(program ${programs})
-    get_filename_component(name ${program} NAME)
-    file(COPY ${program} DESTINATION ${stage})
-    execute_process(COMMAND ${strip} ${stage}/${name} COMMAND_ERROR_IS_FATAL ANY)
-  endforeach()
-endfunction()
+if(CMAKE_SCRIPT_MODE_FILE AND DEFINED WINDOWS_TEXT_FROM)
+  copy_as_windows_text(${WINDOWS_TEXT_FROM} ${WINDOWS_TEXT_TO})
+endif()
