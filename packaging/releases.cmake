@@ -2,29 +2,15 @@
 # Debian changelog and the metainfo's release list from them, so that a
 # release is written down once.
 
-# The RFC 2822 date of a day, midnight UTC, as a Debian changelog wants it.
+# The RFC 2822 date of a day, midnight UTC, as a Debian changelog wants it,
+# from date(1), which also refuses a day the calendar lacks.
 function(kvalmark_rfc2822_date year month day out)
-  # Days since 1970-01-01 by the civil-from-days rule; 1970-01-01 was a Thursday.
-  set(y ${year})
-  if(month LESS_EQUAL 2)
-    math(EXPR y "${y} - 1")
-    math(EXPR shifted_month "${month} + 9")
-  else()
-    math(EXPR shifted_month "${month} - 3")
+  execute_process(COMMAND date -u -R -d ${year}-${month}-${day} OUTPUT_VARIABLE when
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_VARIABLE error RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "no date ${year}-${month}-${day}: ${error}")
   endif()
-  math(EXPR era "${y} / 400")
-  math(EXPR year_of_era "${y} - ${era} * 400")
-  math(EXPR day_of_year "(153 * ${shifted_month} + 2) / 5 + ${day} - 1")
-  math(EXPR day_of_era
-       "${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year}")
-  math(EXPR days "${era} * 146097 + ${day_of_era} - 719468")
-  math(EXPR weekday "(${days} + 4) % 7")
-  math(EXPR month_index "${month} - 1")
-  set(weekdays Sun Mon Tue Wed Thu Fri Sat)
-  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-  list(GET weekdays ${weekday} weekday_name)
-  list(GET months ${month_index} month_name)
-  set(${out} "${weekday_name}, ${day} ${month_name} ${year} 00:00:00 +0000" PARENT_SCOPE)
+  set(${out} "${when}" PARENT_SCOPE)
 endfunction()
 
 # Writes the Debian changelog to `debian_changelog` and sets in the caller
