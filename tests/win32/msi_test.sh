@@ -4,7 +4,7 @@
 # install; the program started by its Start-menu shortcut in Documents; a
 # later version over it; the uninstall, which leaves Documents as it was and
 # nothing of the package's behind.
-# Usage: windows_msi_test.sh MSI NUMERIC-VERSION VERSION-TEXT CONTACT EXAMPLE EXPECTED-RESULT
+# Usage: msi_test.sh MSI NUMERIC-VERSION VERSION-TEXT CONTACT EXAMPLE EXPECTED-RESULT
 # on an X desktop (tests/ui/desktop.sh), for the window program.
 set -u
 msi="$1"

@@ -387,11 +387,16 @@ HWND main_control(const char* name) {
   return nullptr;
 }
 
+RECT on_screen(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  return r;
+}
+
 int print_control(const char* name) {
   HWND control = main_control(name);
   if (control == nullptr) return 1;
-  RECT r;
-  GetWindowRect(control, &r);
+  const RECT r = on_screen(control);
   std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
   return 0;
 }
@@ -418,8 +423,7 @@ std::vector<unsigned> pixels_of(HDC source, int left, int top, int width, int he
 // What the screen shows of the control, as another program takes a
 // screenshot: a stale line that no paint removed is there too.
 std::vector<unsigned> screen_pixels(HWND control, int width, int height) {
-  RECT r;
-  GetWindowRect(control, &r);
+  const RECT r = on_screen(control);
   HDC screen = GetDC(nullptr);
   auto pixels = pixels_of(screen, r.left, r.top, width, height);
   ReleaseDC(nullptr, screen);
@@ -429,8 +433,7 @@ std::vector<unsigned> screen_pixels(HWND control, int width, int height) {
 int print_pixels(const char* name) {
   HWND control = main_control(name);
   if (control == nullptr) return 1;
-  RECT r;
-  GetWindowRect(control, &r);
+  const RECT r = on_screen(control);
   const int width = r.right - r.left, height = r.bottom - r.top;
   // FNV-1a over the pixels
   unsigned long long digest = 1469598103934665603ULL;
@@ -479,8 +482,8 @@ int check_picture(const char* name, const char* file, int factor) {
   int wrong = 0;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      wrong += shown[size_t(y * width + x)] !=
-               drawn[size_t((y / factor) * size.bmWidth + x / factor)];
+      wrong +=
+          shown[size_t(y * width + x)] != drawn[size_t((y / factor) * size.bmWidth + x / factor)];
     }
   }
   if (wrong != 0) {
@@ -633,8 +636,9 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "picture") == 0) {
     return check_picture(argv[2], argv[3], std::atoi(argv[4]));
   }
-  std::fputs("usage: read_windows layout|main|fonts|place|box|control|menu|tooltip|resolution|"
-             "resize|show|pixels|screenshot|picture ARGUMENT...\n",
-             stderr);
+  std::fputs(
+      "usage: read_windows layout|main|fonts|place|box|control|menu|tooltip|resolution|"
+      "resize|show|pixels|screenshot|picture ARGUMENT...\n",
+      stderr);
   return 2;
 }

@@ -214,7 +214,8 @@ QPixmap picture_for_screen(const QString& file, const QWidget* window) {
   QString name = file;
   if (drawing.dpi != layout_dpi) name.replace(".png", QStringLiteral("-%1.png").arg(drawing.dpi));
   QImage image(name);
-  image = image.scaled(image.size() * drawing.factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  image =
+      image.scaled(image.size() * drawing.factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
   QPixmap picture = QPixmap::fromImage(image);
   picture.setDevicePixelRatio(ratio);
   return picture;

@@ -431,10 +431,10 @@ void form::load_pictures() {
   for (const stored::control& c : layout_.controls()) {
     std::string name = c.picture != nullptr ? c.picture : "";
     if (!name.empty() && picture_.dpi != layout_dpi) name += "_" + std::to_string(picture_.dpi);
-    pictures_.emplace_back(name.empty() ? nullptr
-                                        : static_cast<HBITMAP>(LoadImageA(
-                                              instance(), name.c_str(), IMAGE_BITMAP, 0, 0,
-                                              LR_CREATEDIBSECTION)));
+    pictures_.emplace_back(
+        name.empty() ? nullptr
+                     : static_cast<HBITMAP>(LoadImageA(instance(), name.c_str(), IMAGE_BITMAP, 0, 0,
+                                                       LR_CREATEDIBSECTION)));
   }
 }
 
