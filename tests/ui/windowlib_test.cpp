@@ -72,7 +72,11 @@ class WindowLibTest : public QObject {
     QCOMPARE(inherits->font().pixelSize(), 7);  // from the window, as stored
     QCOMPARE(sizing->pos(), QPoint(5, 5));
     QVERIFY(sizing->width() >= sizing->sizeHint().width());  // never clipped
-    QCOMPARE(picture->pixmap().deviceIndependentSize(), QSizeF(151, 38));
+    // Pixel art is never shrunk by the layout's factor: a picture shows a
+    // drawing made for the screen's resolution, and one that is none of
+    // them keeps its own pixels.
+    QCOMPARE(picture->pixmap().size(), QSize(302, 76));
+    QCOMPARE(picture->pixmap().devicePixelRatio(), logo.devicePixelRatio());
   }
 
   void storedHeightsApplyAtScaleOneToo() {
