@@ -1,4 +1,4 @@
-// Reads kvalmark.exe's windows from another process, as a person's tools see
+// Reads Kvalmark.exe's windows from another process, as a person's tools see
 // them, and holds them against the stored layouts.
 //
 //   read_windows layout DPI      every window and control where the layouts
