@@ -22,13 +22,15 @@ namespace {
 // One pass over the rating file; the reader and writer are open already.
 class rating_run {
  public:
-  rating_run(fileops& ops, text_reader& input, text_writer& output, run_listener* listener)
-      : ops_(ops), input_(input), output_(output), listener_(listener) {}
+  rating_run(fileops& ops, text_reader& input, text_writer& output, run_listener* listener,
+             run_observer* observer)
+      : ops_(ops), input_(input), output_(output), listener_(listener), observer_(observer) {}
 
   std::int32_t read_and_rank() {
     read_name();
     if (player_.name.starts_with("\xEF\xBB\xBF")) warn(run_warning::kind::byte_order_mark, 1);
     read_rating();
+    observe_player(1);
     ended_ = false;
     writeheader(output_);
     players_ = 0;
@@ -76,6 +78,10 @@ class rating_run {
     input_.check();
   }
 
+  void observe_player(std::int64_t name_line) {
+    if (observer_) observer_->player(name_line, player_.name, rating_);
+  }
+
   bool at_end() {
     const bool end = input_.seek_end();
     input_.check();
@@ -104,7 +110,7 @@ class rating_run {
     const char result = input_.read_char();
     input_.check();
     if (const int score = score_32ths(result); score >= 0) {
-      score_game(score);
+      score_game(result, score);
     } else if (result == '#') {
       close_player();
     } else {
@@ -133,6 +139,7 @@ class rating_run {
   // batches; whatever else comes, and the game that would take the count
   // past its limit, goes to read_game_line.
   void score_game_lines_in_buffer() {
+    if (observer_) return;
     for (;;) {
       const auto room = std::min<std::size_t>(games_batch_.size(),
                                               std::numeric_limits<std::int32_t>::max() - games_);
@@ -150,20 +157,31 @@ class rating_run {
     }
   }
 
-  void score_game(int score_32ths) {
+  void score_game(char result, int score_32ths) {
     // More games than the count can hold would take a file of over 4 GB.
     if (games_ == std::numeric_limits<std::int32_t>::max()) {
       input_.raise(iocode::invalid_numeric_input);
     }
     ++games_;
     const std::int64_t game_line = input_.line();
-    const std::int32_t opponent = input_.read_number_and_skip_line();
+    const std::int32_t opponent = observer_ ? read_observed_opponent(result, game_line)
+                                            : input_.read_number_and_skip_line();
     // The number may stand on a later line; at the end of data none was taken.
     if (input_.number_line() != game_line && !input_.number_met_end()) {
       warn(run_warning::kind::game_without_rating, game_line, input_.number_line());
     }
     input_.check();
     change_ += scorechange(rating_, opponent, score_32ths);
+  }
+
+  // read_number_and_skip_line, keeping the line's rest for the observer.
+  std::int32_t read_observed_opponent(char result, std::int64_t game_line) {
+    const std::int32_t opponent = input_.read_number();
+    input_.read_line(rest_);
+    input_.skip_line();
+    input_.check();
+    observer_->game(game_line, result, opponent, rest_);
+    return opponent;
   }
 
   // Halves to the even neighbour: the default rounding mode, which the
@@ -197,7 +215,7 @@ class rating_run {
     const std::int64_t rating = new_rating();
     std::string_view next_name;
     std::int32_t next_rating = 0;
-    if (!fits(rating) ||
+    if (observer_ || !fits(rating) ||
         !input_.read_record_end_in_buffer('#', player_.name.capacity(), next_name, next_rating)) {
       return false;
     }
@@ -213,6 +231,7 @@ class rating_run {
     if (!fits(rating)) input_.raise(iocode::invalid_numeric_input);
     store_player(rating);
     const std::int64_t hash_line = input_.line();
+    if (observer_) observer_->closed(hash_line);
     if (at_end()) {
       ended_ = true;
     } else {
@@ -220,6 +239,7 @@ class rating_run {
       if (next_name_line_ == hash_line) warn(run_warning::kind::text_after_hash, hash_line);
       read_name();
       read_rating();
+      observe_player(next_name_line_);
     }
   }
 
@@ -227,6 +247,8 @@ class rating_run {
   text_reader& input_;
   text_writer& output_;
   run_listener* listener_;
+  run_observer* observer_;
+  std::string rest_;  // of the latest game line, for the observer
 
   playertype player_;  // the name read; the rest filled at the "#"
   std::int32_t rating_ = 0;
@@ -240,8 +262,8 @@ class rating_run {
   std::array<text_reader::marked_number, 64> games_batch_;
 };
 
-void run_files(run_summary& summary, run_listener* listener, fileops& ops, iostatus& status,
-               text_reader& input) {
+void run_files(run_summary& summary, run_listener* listener, run_observer* observer,
+               fileops& ops, iostatus& status, text_reader& input) {
   summary.rating_file = ops.resolve_name(rating_file_name);
   input.open(summary.rating_file);
   input.check();
@@ -250,7 +272,7 @@ void run_files(run_summary& summary, run_listener* listener, fileops& ops, iosta
   output.create(summary.result_file, {summary.rating_file, input.identity()});
   output.check();
 
-  rating_run run(ops, input, output, listener);
+  rating_run run(ops, input, output, listener, observer);
   summary.players = run.read_and_rank();
 
   input.close();
@@ -273,18 +295,28 @@ class line_ends_note {
   const text_reader& input_;
 };
 
-}  // namespace
-
-void calculate(run_summary& summary, run_listener* listener, fileops& ops, scan_width width) {
+void calculate_observed(run_summary& summary, run_listener* listener, run_observer* observer,
+                        fileops& ops, scan_width width) {
   summary = {};
   iostatus status;
   text_reader input(ops, status, width);
   const line_ends_note note(summary, input);
   try {
-    run_files(summary, listener, ops, status, input);
+    run_files(summary, listener, observer, ops, status, input);
   } catch (const std::bad_alloc&) {
     throw out_of_memory();  // both files are released on the way out, as after any failure
   }
+}
+
+}  // namespace
+
+void calculate(run_summary& summary, run_listener* listener, fileops& ops, scan_width width) {
+  calculate_observed(summary, listener, nullptr, ops, width);
+}
+
+void calculate(run_summary& summary, run_listener* listener, run_observer& observer,
+               fileops& ops) {
+  calculate_observed(summary, listener, &observer, ops, widest_scan_width());
 }
 
 run_summary calculate(fileops& ops) {

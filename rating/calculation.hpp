@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "fileops.hpp"
 #include "scan_width.hpp"
@@ -53,6 +54,23 @@ class run_listener {
   ~run_listener() = default;
 };
 
+// Told what a run reads, record by record, so that a reader of the file's
+// records beside the run reads them as the run does, through the run itself:
+// the line of each name and game, and the text after an opponent's rating.
+// A run with an observer reads every line by the general calls, which read
+// alike.
+class run_observer {
+ public:
+  virtual void player(std::int64_t line, std::string_view name, std::int32_t rating) = 0;
+  virtual void game(std::int64_t line, char result, std::int32_t opponent,
+                    std::string_view rest) = 0;
+  // The player's "#".
+  virtual void closed(std::int64_t line) = 0;
+
+ protected:
+  ~run_observer() = default;
+};
+
 // Reads RATING.TXT in the working directory, ranks the players and writes
 // RESULTAT.TXT. Throws ioerror at the first failing file step, or
 // out_of_memory, after releasing both files; an ioerror names the file that
@@ -63,6 +81,10 @@ run_summary calculate(fileops& ops = system_fileops());
 // reader's (every width gives the same run).
 void calculate(run_summary& summary, run_listener* listener, fileops& ops = system_fileops(),
                scan_width width = widest_scan_width());
+
+// The same run, telling `observer` what it reads.
+void calculate(run_summary& summary, run_listener* listener, run_observer& observer,
+               fileops& ops);
 
 // The calculation run of the button: calculate, then close the main window.
 void calculaterating(const std::function<void()>& close_main_window);

@@ -52,6 +52,14 @@ struct file_to_spare {
   std::optional<file_identity> open;
 };
 
+// What a name in the working directory is, its link not followed.
+struct entry_status {
+  bool exists = false;
+  bool link = false;
+  bool directory = false;
+  bool read_only = false;
+};
+
 // The operating system's file calls and the program's memory, behind one
 // narrow seam so that tests can make any of them fail and never reach the
 // disk unless they mean to. Each platform's layer keeps its system's share
@@ -90,6 +98,22 @@ class fileops {
   // page is backed at its first touch. Never released; throws
   // std::bad_alloc when the system has none to give.
   virtual void* program_memory(std::size_t bytes) = 0;
+
+  // The calls of the files kept beside the rating file, which are replaced
+  // whole: written beside their place, synced, and renamed over it.
+  virtual file_error inspect(const std::string& path, entry_status& status) = 0;
+  // Creates a file that does not exist yet, for writing; 80 where it does.
+  virtual file_error create_new(const std::string& path, file_handle& file) = 0;
+  // Passes what the file holds to the disk.
+  virtual file_error sync(file_handle file) = 0;
+  // Puts `from` in place of `to` in one step, and passes the change of the
+  // folder to the disk.
+  virtual file_error replace(const std::string& from, const std::string& to) = 0;
+  virtual file_error remove(const std::string& path) = 0;
+  virtual file_error make_directory(const std::string& path) = 0;
+  // Opens an existing file for reading and holds every run off it until it
+  // is closed, while it may still be renamed over: 32 where a run holds it.
+  virtual file_error hold(const std::string& path, file_handle& file) = 0;
 };
 
 // The platform's real calls.

@@ -574,4 +574,60 @@ file_error posix_fileops::close(file_handle file) {
   return r < 0 ? failure(posix_call::close, -r) : file_error{};
 }
 
+file_error posix_fileops::inspect(const std::string& path, entry_status& status) {
+  status = {};
+  struct stat info {};
+  const int r = calls_.fstatat(AT_FDCWD, path.c_str(), info, AT_SYMLINK_NOFOLLOW);
+  if (r == -ENOENT) return {};
+  if (r < 0) return failure(posix_call::open, -r);
+  status.exists = true;
+  status.link = S_ISLNK(info.st_mode);
+  status.directory = S_ISDIR(info.st_mode);
+  status.read_only = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  return {};
+}
+
+file_error posix_fileops::create_new(const std::string& path, file_handle& file) {
+  file = no_file;
+  const int fd =
+      open_retrying(AT_FDCWD, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return failure(posix_call::open, -fd);
+  file = fd;
+  return {};
+}
+
+file_error posix_fileops::sync(file_handle file) {
+  const int r = retry_interrupted([&] { return or_errno(::fsync(fd_of(file))); });
+  return r < 0 ? failure(posix_call::write, -r) : file_error{};
+}
+
+// The new name's folder is synced too: without it the rename may not
+// outlive a crash.
+file_error posix_fileops::replace(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return failure(posix_call::write, errno);
+  owned_fd dir(calls_, open_retrying(AT_FDCWD, folder_and_name(to).first.c_str(),
+                                     O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return failure(posix_call::open, -dir.get());
+  return sync(dir.get());
+}
+
+file_error posix_fileops::remove(const std::string& path) {
+  return ::unlink(path.c_str()) != 0 ? failure(posix_call::write, errno) : file_error{};
+}
+
+file_error posix_fileops::make_directory(const std::string& path) {
+  return ::mkdir(path.c_str(), 0777) != 0 ? failure(posix_call::write, errno) : file_error{};
+}
+
+// The run reads under a shared lock, which the exclusive one excludes both
+// ways; rename ignores locks, so the old file can be replaced while held.
+file_error posix_fileops::hold(const std::string& path, file_handle& file) {
+  file = no_file;
+  owned_fd fd(calls_, open_retrying(AT_FDCWD, path.c_str(), O_RDONLY | O_NOFOLLOW | never_wait));
+  if (fd.get() < 0) return failure(posix_call::open, -fd.get());
+  if (const file_error error = lock(fd.get(), LOCK_EX)) return error;
+  file = fd.release();
+  return {};
+}
+
 }  // namespace kvalmark

@@ -71,6 +71,13 @@ class posix_fileops final : public fileops {
                   std::int64_t& position) override;
   file_error close(file_handle file) override;
   void* program_memory(std::size_t bytes) override;
+  file_error inspect(const std::string& path, entry_status& status) override;
+  file_error create_new(const std::string& path, file_handle& file) override;
+  file_error sync(file_handle file) override;
+  file_error replace(const std::string& from, const std::string& to) override;
+  file_error remove(const std::string& path) override;
+  file_error make_directory(const std::string& path) override;
+  file_error hold(const std::string& path, file_handle& file) override;
 
  private:
   int open_retrying(int dir, const char* path, int flags);

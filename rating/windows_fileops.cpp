@@ -198,4 +198,52 @@ file_error windows_fileops::close(file_handle file) {
   return ::CloseHandle(handle_of(file)) ? file_error{} : last_error();
 }
 
+file_error windows_fileops::inspect(const std::string& path, entry_status& status) {
+  status = {};
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND) return {};
+    return last_error();
+  }
+  status.exists = true;
+  status.link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  status.directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  status.read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  return {};
+}
+
+file_error windows_fileops::create_new(const std::string& path, file_handle& file) {
+  return opened(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr),
+                file);
+}
+
+file_error windows_fileops::sync(file_handle file) {
+  return ::FlushFileBuffers(handle_of(file)) ? file_error{} : last_error();
+}
+
+file_error windows_fileops::replace(const std::string& from, const std::string& to) {
+  return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+             ? file_error{}
+             : last_error();
+}
+
+file_error windows_fileops::remove(const std::string& path) {
+  return ::DeleteFileA(path.c_str()) ? file_error{} : last_error();
+}
+
+file_error windows_fileops::make_directory(const std::string& path) {
+  return ::CreateDirectoryA(path.c_str(), nullptr) ? file_error{} : last_error();
+}
+
+// A run reads without FILE_SHARE_READ for others, so opening for reading
+// meets it with a sharing violation; sharing only deletion keeps runs out
+// meanwhile and lets the file be renamed over.
+file_error windows_fileops::hold(const std::string& path, file_handle& file) {
+  return opened(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+                file);
+}
+
 }  // namespace kvalmark

@@ -39,6 +39,23 @@ class forwarding_fileops : public fileops {
   }
   file_error close(file_handle file) override { return real().close(file); }
   void* program_memory(std::size_t bytes) override { return real().program_memory(bytes); }
+  file_error inspect(const std::string& path, entry_status& status) override {
+    return real().inspect(path, status);
+  }
+  file_error create_new(const std::string& path, file_handle& file) override {
+    return real().create_new(path, file);
+  }
+  file_error sync(file_handle file) override { return real().sync(file); }
+  file_error replace(const std::string& from, const std::string& to) override {
+    return real().replace(from, to);
+  }
+  file_error remove(const std::string& path) override { return real().remove(path); }
+  file_error make_directory(const std::string& path) override {
+    return real().make_directory(path);
+  }
+  file_error hold(const std::string& path, file_handle& file) override {
+    return real().hold(path, file);
+  }
 
  protected:
   static fileops& real() { return system_fileops(); }
