@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "calculation.hpp"
+#include "club_commands.hpp"
 #include "ioerror.hpp"
 #include "playertable.hpp"
 #include "version.hpp"
@@ -27,6 +28,7 @@ constexpr int exit_usage = 2;
 void print_help() {
   std::printf(
       "Usage: %s [OPTION]...\n"
+      "  or:  %s COMMAND [ARGUMENT]...\n"
       "Read RATING.TXT in the working directory, compute every player's new rating\n"
       "and write the ranked list to RESULTAT.TXT in the same directory.\n"
       "\n"
@@ -34,10 +36,30 @@ void print_help() {
       "  -h, --help      display this help and exit\n"
       "  -V, --version   output version information and exit\n"
       "\n"
-      "Exit status: 0 on success, 1 when the run fails, 2 on a usage error.\n"
+      "Commands over the club's players (CLUB.TXT) and the period's games\n"
+      "(GAMES.TXT), each game entered once:\n"
+      "  player add NAME RATING        add a player at the end of the club\n"
+      "  player rename OLD NEW         rename a player, in his games too\n"
+      "  player rating NAME RATING     set a player's present rating\n"
+      "  player remove NAME            remove a player who has no games\n"
+      "  player list                   list the club's players\n"
+      "  game add [--date YYYY-MM-DD] WHITE RESULT BLACK\n"
+      "                                add a game; RESULT is 1-0, 0-1 or x-x\n"
+      "  game edit N [--date YYYY-MM-DD] WHITE RESULT BLACK\n"
+      "                                replace game number N\n"
+      "  game delete N                 delete game number N\n"
+      "  game list [NAME]              list the games, or one player's\n"
+      "  write                         write RATING.TXT from CLUB.TXT and GAMES.TXT\n"
+      "  rate                          write, then run as without a command\n"
+      "A name may be given by the beginnings of its words (\"ann b\" for Anna Berg),\n"
+      "case aside, where no other player's name begins so. A player from outside\n"
+      "the club is given as his rating and name (\"2105 Jan Gast\").\n"
+      "\n"
+      "Exit status: 0 on success, 1 when the run fails or a command is refused,\n"
+      "2 on a usage error.\n"
       "\n"
       "Report faults on the Kvalmark home page: <%s>\n",
-      command_name, kvalmark::home_page);
+      command_name, command_name, kvalmark::home_page);
 }
 
 void print_version() {
@@ -270,6 +292,11 @@ int parse_and_run(int argc, char** argv) {
 #endif
   argc = static_cast<int>(args.size());
   args.push_back(nullptr);
+
+  if (const auto status =
+          kvalmark::cli::run_club_command(argc, args.data(), [] { return run(false); })) {
+    return *status;
+  }
 
   switch (answer_asked_for(argc, args.data())) {
     case 'h': print_help(); return 0;

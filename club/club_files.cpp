@@ -53,7 +53,7 @@ side parse_side(std::string_view text, const char* colour, const std::vector<mem
     const std::string_view name = trimmed(text.substr(words.front().size()));
     if (name.empty()) fail(file, line, "no name after the rating " + std::string(words.front()));
     if (const auto fault = name_fault(name, encoding)) fail(file, line, *fault);
-    if (match.find(name)) {
+    if (match.find_exactly(name)) {
       fail(file, line,
            "\"" + std::string(name) + "\" is a member; a member is written without a rating");
     }
@@ -135,6 +135,32 @@ std::optional<std::size_t> exact_matcher::find(std::string_view name) const {
   const auto found = places_.find(folded(name, encoding_));
   if (found == places_.end()) return std::nullopt;
   return found->second;
+}
+
+prefix_matcher::prefix_matcher(const std::vector<member>& members, text_encoding encoding)
+    : members_(members), encoding_(encoding), exact_(members, encoding) {}
+
+std::optional<std::size_t> prefix_matcher::find(std::string_view name) const {
+  if (const auto whole = exact_.find(name)) return whole;
+  const std::string wanted = folded(name, encoding_);
+  const auto typed = words_of(wanted);
+  if (typed.empty()) return std::nullopt;
+  std::vector<std::size_t> found;
+  for (std::size_t i = 0; i < members_.size(); ++i) {
+    const std::string own = folded(members_[i].name, encoding_);
+    const auto words = words_of(own);
+    if (words.size() < typed.size()) continue;
+    bool begins = true;
+    for (std::size_t w = 0; w < typed.size() && begins; ++w) begins = words[w].starts_with(typed[w]);
+    if (begins) found.push_back(i);
+  }
+  if (found.empty()) return std::nullopt;
+  if (found.size() > 1) {
+    std::string names;
+    for (const std::size_t i : found) names += (names.empty() ? "\"" : ", \"") + members_[i].name + "\"";
+    fail({}, 0, "\"" + std::string(name) + "\" may be any of " + names + "; type more of the name");
+  }
+  return found.front();
 }
 
 game parse_game(std::string_view text, const std::vector<member>& members,

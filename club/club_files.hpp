@@ -84,6 +84,8 @@ struct member_matcher {
   // The member's place, or nothing when no member has that name (a name
   // the matcher refuses otherwise, it throws for).
   virtual std::optional<std::size_t> find(std::string_view name) const = 0;
+  // The member whose full name it is, case aside.
+  virtual std::optional<std::size_t> find_exactly(std::string_view name) const = 0;
 };
 game parse_game(std::string_view text, const std::vector<member>& members,
                 const member_matcher& match, text_encoding encoding, const std::string& file,
@@ -94,10 +96,31 @@ class exact_matcher final : public member_matcher {
  public:
   exact_matcher(const std::vector<member>& members, text_encoding encoding);
   std::optional<std::size_t> find(std::string_view name) const override;
+  std::optional<std::size_t> find_exactly(std::string_view name) const override {
+    return find(name);
+  }
 
  private:
   text_encoding encoding_;
   std::unordered_map<std::string, std::size_t> places_;  // by the folded name
+};
+
+// The rule of the command line: a name matched whole, or by a unique prefix
+// of its words in order (each word typed the beginning of the name's word in
+// its place), case aside; an exact whole name wins. Two or more members
+// matching is refused, naming them.
+class prefix_matcher final : public member_matcher {
+ public:
+  prefix_matcher(const std::vector<member>& members, text_encoding encoding);
+  std::optional<std::size_t> find(std::string_view name) const override;
+  std::optional<std::size_t> find_exactly(std::string_view name) const override {
+    return exact_.find(name);
+  }
+
+ private:
+  const std::vector<member>& members_;
+  text_encoding encoding_;
+  exact_matcher exact_;
 };
 
 // Writing, in the form the reader takes back: CR LF after every line.

@@ -113,8 +113,7 @@ game_view view_of(const club_data& club, const game& g, std::size_t member) {
 // Compares what a run reads with the club, record by record, as it reads.
 class read_back final : public run_observer {
  public:
-  read_back(const club_data& club, const std::vector<std::vector<std::size_t>>& games)
-      : club_(club), games_(games) {}
+  explicit read_back(const club_data& club) : club_(club), games_(games_by_member(club)) {}
 
   void player(std::int64_t line, std::string_view name, std::int32_t rating) override {
     if (member_ >= club_.members.size()) differs(line, "a player more than the club has");
@@ -148,7 +147,7 @@ class read_back final : public run_observer {
                          "); nothing is written");
   }
   const club_data& club_;
-  const std::vector<std::vector<std::size_t>>& games_;
+  const std::vector<std::vector<std::size_t>> games_;
   std::size_t member_ = 0;
   std::size_t game_ = 0;
 };
@@ -405,7 +404,7 @@ write_outcome write_rating_file(fileops& ops, const club_data& club) {
   write_beside(ops, path, bytes);
   try {
     const auto written = read_whole_file(ops, beside(path));
-    read_back check(club, games_by_member(club));
+    read_back check(club);
     run_in_memory(written.value_or(std::string()), &check);
     check.finish();
   } catch (...) {
