@@ -1,0 +1,414 @@
+// The club's files, RATING.TXT written from them, and what a run makes of it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "club_files.hpp"
+#include "file_io.hpp"
+#include "rating_file.hpp"
+#include "test_support.hpp"
+
+namespace kvalmark::club {
+namespace {
+
+using testing::crlf_lines;
+using testing::file_exists;
+using testing::read_file;
+using testing::working_directory;
+using testing::write_file;
+
+constexpr auto utf8 = text_encoding::utf8;
+constexpr auto cp1252 = text_encoding::windows_1252;
+
+std::string message_of(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const club_error& error) {
+    return error.what();
+  }
+  return "";
+}
+
+// ---- the names rule -------------------------------------------------------
+
+struct name_case {
+  const char* name;
+  const char* fault;  // empty: the name is taken
+};
+
+TEST(names, follow_the_rule) {
+  const name_case cases[] = {
+      {"Anna Berg", ""},
+      {"Anna  Berg", ""},
+      {"O'Neil-Smith Jr.", ""},
+      {"", "the name is empty"},
+      {"Anna\tBerg", "the name holds a control character"},
+      {"Anna\x1A", "the name holds a control character"},
+      {" Anna", "the name begins or ends with a blank"},
+      {"Anna ", "the name begins or ends with a blank"},
+      {"1850 Anna", "the name begins with a number"},
+      {"-5 Anna", "the name begins with a number"},
+      {"2nd Anna", "the name begins with a number"},
+      {"Anna 1-0", "the name holds the result \"1-0\""},
+      {"Anna X-X Berg", "the name holds the result \"X-X\""},
+      {"Anna 1/2-1/2", "the name holds the result \"1/2-1/2\""},
+      {"Anna 1-2", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(name_fault(c.name, utf8).value_or(""), c.fault) << c.name;
+  }
+}
+
+TEST(names, are_one_case_and_blanks_aside) {
+  struct fold_case {
+    const char* a;
+    const char* b;
+    text_encoding encoding;
+    bool same;
+  };
+  const fold_case cases[] = {
+      {"Anna Berg", "ANNA BERG", utf8, true},
+      {"Anna Berg", "anna   berg", utf8, true},
+      {"\xC3\x85sa \xC3\x96" "berg", "\xC3\xA5sa \xC3\xB6" "berg", utf8, true},   // Åsa Öberg
+      {"\xC5\xA0" "ime", "\xC5\xA1" "ime", utf8, true},                           // Šime
+      {"\xC5sa \xD6" "berg", "\xE5sa \xF6" "berg", cp1252, true},                 // in 1252
+      {"\x8A" "ime", "\x9A" "ime", cp1252, true},
+      {"\xD7", "\xF7", cp1252, false},  // × and ÷ are no letters
+      {"Anna Berg", "Anna Bergh", utf8, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(name_key(c.a, c.encoding) == name_key(c.b, c.encoding), c.same) << c.a;
+  }
+}
+
+TEST(names, typed_in_the_files_encoding) {
+  EXPECT_EQ(from_utf8("\xC3\x85sa", cp1252).value_or("?"), "\xC5sa");
+  EXPECT_EQ(from_utf8("\xE2\x82\xAC", cp1252).value_or("?"), "\x80");  // the euro sign
+  EXPECT_FALSE(from_utf8("\xD0\x96", cp1252));                         // a Cyrillic letter
+  EXPECT_EQ(from_utf8("\xD0\x96", utf8).value_or("?"), "\xD0\x96");
+  EXPECT_EQ(to_utf8("\xC5sa", cp1252), "\xC3\x85sa");
+  EXPECT_EQ(encoding_of({"plain", "\xC3\x85sa"}), utf8);
+  EXPECT_EQ(encoding_of({"plain", "\xC5sa"}), cp1252);
+}
+
+// ---- reading the two files ------------------------------------------------
+
+const std::vector<member> three = {{1850, "Anna Berg"}, {1900, "Erik Dahl"}, {-5, "Olof Nyman"}};
+
+TEST(club_file, reads_any_line_end_and_skips_blank_lines) {
+  const auto members = parse_club("1850 Anna Berg\r\n\r\n  1900\tErik Dahl  \n-5 Olof Nyman\r", utf8);
+  EXPECT_EQ(members, three);
+}
+
+TEST(club_file, refuses_bad_lines_naming_them) {
+  struct bad_case {
+    const char* bytes;
+    const char* message;
+  };
+  const bad_case cases[] = {
+      {"1850 Anna\r\nAnna Berg\r\n",
+       "CLUB.TXT:2: the line does not begin with a rating (a whole number from -2147483648 to "
+       "2147483647)."},
+      {"2147483648 Anna\r\n",
+       "CLUB.TXT:1: the line does not begin with a rating (a whole number from -2147483648 to "
+       "2147483647)."},
+      {"1850\r\n", "CLUB.TXT:1: the name is empty."},
+      {"1850 Anna 0-1\r\n", "CLUB.TXT:1: the name holds the result \"0-1\"."},
+      {"1850 Anna Berg\r\n\r\n1700 ANNA  BERG\r\n",
+       "CLUB.TXT:3: \"ANNA  BERG\" is, case and blanks aside, the name on line 1 already."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(message_of([&] { parse_club(c.bytes, utf8); }), c.message) << c.bytes;
+  }
+}
+
+TEST(games_file, reads_each_form_of_a_game) {
+  struct game_case {
+    const char* line;
+    game expected;
+  };
+  const game_case cases[] = {
+      {"Anna Berg 1-0 Erik Dahl", {"", {0, 0, ""}, game_result::white_wins, {1, 0, ""}}},
+      {"2026-03-01 anna berg 0-1 ERIK DAHL", {"2026-03-01", {0, 0, ""}, game_result::black_wins, {1, 0, ""}}},
+      {"Erik Dahl x-x Olof Nyman", {"", {1, 0, ""}, game_result::draw, {2, 0, ""}}},
+      {"Erik Dahl X-X Olof Nyman", {"", {1, 0, ""}, game_result::draw, {2, 0, ""}}},
+      {"Erik Dahl 1/2-1/2 Olof Nyman", {"", {1, 0, ""}, game_result::draw, {2, 0, ""}}},
+      {"Erik Dahl \xC2\xBD-\xC2\xBD Olof Nyman", {"", {1, 0, ""}, game_result::draw, {2, 0, ""}}},
+      {"Anna Berg 1-0 2105 Jan Gast", {"", {0, 0, ""}, game_result::white_wins, {std::nullopt, 2105, "Jan Gast"}}},
+      {"-20 Jan Gast 0-1 Anna Berg", {"", {std::nullopt, -20, "Jan Gast"}, game_result::black_wins, {0, 0, ""}}},
+  };
+  for (const auto& c : cases) {
+    const auto games = parse_games(c.line, three, utf8);
+    ASSERT_EQ(games.size(), 1u) << c.line;
+    EXPECT_EQ(games[0], c.expected) << c.line;
+  }
+  EXPECT_EQ(parse_games("Erik Dahl \xBD-\xBD Olof Nyman", three, cp1252)[0].result,
+            game_result::draw);
+}
+
+TEST(games_file, refuses_bad_lines_naming_them) {
+  struct bad_case {
+    const char* bytes;
+    const char* message;
+  };
+  const bad_case cases[] = {
+      {"Anna Berg 1-0 Erik Dahl\r\nAnna Berg 1:0 Erik Dahl\r\n",
+       "GAMES.TXT:2: no result (1-0, 0-1 or x-x)."},
+      {"2026-02-30 Anna Berg 1-0 Erik Dahl", "GAMES.TXT:1: \"2026-02-30\" is no date (YYYY-MM-DD)."},
+      {"1-0 Erik Dahl", "GAMES.TXT:1: the white player is missing."},
+      {"Anna Berg x-x", "GAMES.TXT:1: the black player is missing."},
+      {"Anna 1-0 Erik Dahl",
+       "GAMES.TXT:1: \"Anna\" is not a member of the club (CLUB.TXT); a player from outside it is "
+       "written as his rating and name."},
+      {"2000 Jan Gast 1-0 2100 Per Gast",
+       "GAMES.TXT:1: a game has at most one player from outside the club."},
+      {"Anna Berg 1-0 anna berg", "GAMES.TXT:1: \"Anna Berg\" cannot play himself."},
+      {"Anna Berg 1-0 1900 Erik Dahl",
+       "GAMES.TXT:1: \"Erik Dahl\" is a member; a member is written without a rating."},
+      {"Anna Berg 1-0 9999999999 Jan Gast", "GAMES.TXT:1: the rating 9999999999 is out of range."},
+      {"Anna Berg 1-0 2100", "GAMES.TXT:1: no name after the rating 2100."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(message_of([&] { parse_games(c.bytes, three, utf8); }), c.message) << c.bytes;
+  }
+}
+
+TEST(games_file, writes_what_it_reads) {
+  club_data club{utf8, three, parse_games("2026-03-01 anna berg 1/2-1/2 2105 Jan Gast\n", three, utf8), true};
+  EXPECT_EQ(games_text(club), "2026-03-01 Anna Berg x-x 2105 Jan Gast\r\n");
+  EXPECT_EQ(parse_games(games_text(club), three, utf8), club.games);
+  EXPECT_EQ(parse_club(club_text(three), utf8), three);
+}
+
+TEST(command_line_names, match_by_the_beginnings_of_their_words) {
+  const std::vector<member> members = {
+      {1, "Anna Berg"}, {2, "Anna Bergman"}, {3, "Erik Dahl"}, {4, "Anders Berg"}};
+  const prefix_matcher match(members, utf8);
+  struct match_case {
+    const char* typed;
+    std::optional<std::size_t> found;
+    bool ambiguous;
+  };
+  const match_case cases[] = {
+      {"anna berg", 0, false},    // the whole name wins over Anna Bergman's beginning
+      {"Anna Bergm", 1, false},
+      {"e", 2, false},
+      {"e d", 2, false},
+      {"ann b", std::nullopt, true},
+      {"an", std::nullopt, true},
+      {"and b", 3, false},
+      {"dahl", std::nullopt, false},  // words in order, from the first
+      {"erik dahl jr", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    if (c.ambiguous) {
+      EXPECT_NE(message_of([&] { match.find(c.typed); }).find("may be any of"), std::string::npos)
+          << c.typed;
+    } else {
+      EXPECT_EQ(match.find(c.typed), c.found) << c.typed;
+    }
+  }
+}
+
+// ---- RATING.TXT from the club ---------------------------------------------
+
+// The calculation's result for these RATING.TXT bytes.
+std::string result_of_run(std::string_view rating) { return run_in_memory(rating); }
+
+TEST(rating_text, mirrors_each_result_for_black) {
+  struct mirror_case {
+    const char* result;
+    const char* white_line;
+    const char* black_line;
+  };
+  const mirror_case cases[] = {
+      {"1-0", "1 1900 Erik Dahl", "0 1850 Anna Berg"},
+      {"0-1", "0 1900 Erik Dahl", "1 1850 Anna Berg"},
+      {"x-x", "x 1900 Erik Dahl", "x 1850 Anna Berg"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<member> two(three.begin(), three.begin() + 2);
+    const club_data club{utf8, two,
+                         parse_games(std::string("Anna Berg ") + c.result + " Erik Dahl", two, utf8),
+                         true};
+    EXPECT_EQ(rating_text(club), crlf_lines({"Anna Berg", "1850", c.white_line, "#", "Erik Dahl",
+                                             "1900", c.black_line, "#"}))
+        << c.result;
+  }
+}
+
+// A name of n bytes.
+std::string name_of(std::size_t n, char letter) {
+  std::string name = "Player ";
+  name.resize(n, letter);
+  return name;
+}
+
+// The same club entered once and written by hand, game by game twice.
+TEST(rating_text, runs_as_the_same_file_made_by_hand) {
+  const std::string a = name_of(28, 'a');
+  const std::string b = name_of(29, 'b');
+  const std::string c = name_of(33, 'c');
+  const std::vector<member> members = {{1850, a}, {-40, b}, {2210, c}, {0, "Olof Nyman"}};
+  const club_data club{utf8, members,
+                       parse_games(a + " 1-0 " + b + "\n2026-01-02 " + c + " x-x " + a + "\n" + b +
+                                       " 0-1 2105 Jan Gast\n" + "-7 Per Gast 0-1 " + c + "\n" + b +
+                                       " 1-0 " + c + "\n",
+                                   members, utf8),
+                       true};
+  const std::string by_hand = crlf_lines({
+      a, "1850", "1 -40 " + b, "x 2210 " + c, "#",                            //
+      b, "-40", "0 1850 " + a, "0 2105 Jan Gast", "1 2210 " + c, "#",       //
+      c, "2210", "x 1850 " + a, "1 -7 Per Gast", "0 -40 " + b, "#",         //
+      "Olof Nyman", "0", "#",
+  });
+  EXPECT_EQ(rating_text(club), by_hand);
+  EXPECT_EQ(result_of_run(rating_text(club)), result_of_run(by_hand));
+  // The writer's own form is known as such, and gives the club back.
+  const auto again = club_of_writers_form(by_hand, utf8);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(rating_text(*again), by_hand);
+}
+
+TEST(rating_text, runs_for_a_hundred_thousand_members) {
+  club_data club{utf8, {}, {}, true};
+  std::string by_hand;
+  for (int i = 0; i < 100000; ++i) {
+    club.members.push_back({1000 + i % 1500, "Player " + std::to_string(i)});
+  }
+  for (std::size_t i = 0; i + 1 < club.members.size(); i += 2) {
+    club.games.push_back({"", {i, 0, ""}, game_result::white_wins, {i + 1, 0, ""}});
+  }
+  for (std::size_t i = 0; i < club.members.size(); ++i) {
+    const auto& m = club.members[i];
+    const auto& other = club.members[i ^ 1];
+    by_hand += m.name + "\r\n" + std::to_string(m.rating) + "\r\n" + (i % 2 ? "0 " : "1 ") +
+               std::to_string(other.rating) + " " + other.name + "\r\n#\r\n";
+  }
+  EXPECT_EQ(rating_text(club), by_hand);
+  EXPECT_EQ(result_of_run(rating_text(club)), result_of_run(by_hand));
+}
+
+TEST(writers_form, is_not_a_hand_made_file) {
+  const char* hand_made[] = {
+      "Anna Berg\r\n1850\r\n1 1900 Erik Dahl\r\n#\r\nErik Dahl\r\n1900\r\n#\r\n",  // not mirrored
+      "Anna Berg\r\n1850\r\n1 1901 Erik Dahl\r\n#\r\nErik Dahl\r\n1900\r\n0 1850 Anna Berg\r\n#\r\n",
+      "Anna Berg\r\n1850\r\n1 1900 Erik Dahl\r\n#\r\nErik Dahl\r\n1900\r\n1 1850 Anna Berg\r\n#\r\n",
+      "Anna Berg\r\n1850\r\n1 1900  Erik Dahl\r\n#\r\nErik Dahl\r\n1900\r\n0 1850 Anna Berg\r\n#\r\n",
+      "Anna Berg\r\n1850\r\n#\r\n\r\n",
+      "Anna Berg\r\n1850\r\n#",
+      "Anna Berg\n1850\n#\n",
+  };
+  for (const char* bytes : hand_made) EXPECT_FALSE(club_of_writers_form(bytes, utf8)) << bytes;
+}
+
+// ---- writing RATING.TXT in the working directory ----------------------------
+
+class rating_writer : public ::testing::Test {
+ protected:
+  working_directory dir;
+  const club_data club{utf8, three, parse_games("Anna Berg 1-0 Erik Dahl\n", three, utf8), true};
+  const std::string hand_made = crlf_lines({"Anna Berg", "1850", "", "1 1900 Erik Dahl", "#"});
+  write_outcome write() { return write_rating_file(system_fileops(), club); }
+};
+
+TEST_F(rating_writer, writes_the_file_whole_and_leaves_nothing_beside) {
+  const auto outcome = write();
+  EXPECT_FALSE(outcome.backed_up);
+  EXPECT_EQ(read_file("RATING.TXT"), rating_text(club));
+  EXPECT_FALSE(file_exists("RATING.TXT.new"));
+  EXPECT_FALSE(file_exists("RATING.BAK"));
+  EXPECT_TRUE(write().unchanged);
+}
+
+TEST_F(rating_writer, keeps_a_hand_made_file_as_the_backup) {
+  write_file("RATING.TXT", hand_made);
+  EXPECT_TRUE(write().backed_up);
+  EXPECT_EQ(read_file("RATING.BAK"), hand_made);
+  // A file of the writer's own is replaced without a backup of it.
+  const club_data fewer{utf8, three, {}, true};
+  EXPECT_FALSE(write_rating_file(system_fileops(), fewer).backed_up);
+  EXPECT_EQ(read_file("RATING.BAK"), hand_made);
+  EXPECT_EQ(read_file("RATING.TXT"), rating_text(fewer));
+}
+
+TEST_F(rating_writer, never_overwrites_a_hand_made_backup) {
+  write_file("RATING.BAK", "an older hand-made file\r\n");
+  write_file("RATING.TXT", hand_made);
+  EXPECT_EQ(message_of([&] { write(); }),
+            "RATING.BAK: it keeps a hand-made RATING.TXT and is never overwritten; move it away, "
+            "and RATING.TXT, which is hand-made too, will be kept in its place.");
+  EXPECT_EQ(read_file("RATING.BAK"), "an older hand-made file\r\n");
+  EXPECT_EQ(read_file("RATING.TXT"), hand_made);
+}
+
+TEST_F(rating_writer, refuses_a_link_or_a_read_only_file) {
+  write_file("elsewhere.txt", hand_made);
+  ASSERT_EQ(::symlink("elsewhere.txt", "RATING.TXT"), 0);
+  EXPECT_EQ(message_of([&] { write(); }), "RATING.TXT: File access denied.");
+  ASSERT_EQ(::unlink("RATING.TXT"), 0);
+  write_file("RATING.TXT", hand_made);
+  ASSERT_EQ(::chmod("RATING.TXT", 0444), 0);
+  EXPECT_EQ(message_of([&] { write(); }), "RATING.TXT: File access denied.");
+  EXPECT_EQ(read_file("RATING.TXT"), hand_made);
+  EXPECT_FALSE(file_exists("RATING.BAK"));
+}
+
+TEST_F(rating_writer, refuses_a_file_a_run_holds) {
+  write_file("RATING.TXT", hand_made);
+  // A run reads under a shared lock.
+  const int run = ::open("RATING.TXT", O_RDONLY);
+  ASSERT_EQ(::flock(run, LOCK_SH), 0);
+  EXPECT_EQ(message_of([&] { write(); }), "RATING.TXT: I/O error 32 (the file is in use).");
+  ::close(run);
+  EXPECT_EQ(read_file("RATING.TXT"), hand_made);
+}
+
+TEST_F(rating_writer, holds_runs_off_the_old_file_while_it_writes) {
+  write_file("RATING.TXT", hand_made);
+  file_handle held = no_file;
+  ASSERT_FALSE(system_fileops().hold("RATING.TXT", held));
+  // What a run does first: open the file to read it.
+  file_handle run = no_file;
+  EXPECT_EQ(system_fileops().open_read("RATING.TXT", run).code, 32);
+  system_fileops().close(held);
+}
+
+TEST_F(rating_writer, refuses_more_players_than_a_run_reads) {
+  club_data big{utf8, {}, {}, true};
+  for (int i = 0; i <= 100000; ++i) big.members.push_back({1500, "P" + std::to_string(i)});
+  EXPECT_EQ(message_of([&] { write_rating_file(system_fileops(), big); }),
+            "CLUB.TXT: the club has 100001 players, and a run reads at most 100000.");
+  EXPECT_FALSE(file_exists("RATING.TXT"));
+}
+
+TEST_F(rating_writer, refuses_what_a_run_would_read_otherwise) {
+  // A rating the run cannot add the change to: the run fails with 106.
+  const std::vector<member> edge = {{2147483647, "Anna Berg"}, {2147483647, "Erik Dahl"}};
+  const club_data overflowing{utf8, edge, parse_games("Anna Berg 1-0 Erik Dahl", edge, utf8), true};
+  EXPECT_EQ(message_of([&] { write_rating_file(system_fileops(), overflowing); }),
+            "RATING.TXT:4: Invalid numeric input.");
+  EXPECT_FALSE(file_exists("RATING.TXT"));
+  EXPECT_FALSE(file_exists("RATING.TXT.new"));
+}
+
+TEST_F(rating_writer, loads_the_club_from_the_working_directory) {
+  EXPECT_FALSE(load_club(system_fileops()));
+  write_file("CLUB.TXT", "1850 \xC5sa\r\n1900 Erik Dahl\r\n");
+  write_file("GAMES.TXT", "\xE5SA 1-0 erik dahl\r\n");
+  const auto loaded = load_club(system_fileops());
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->encoding, cp1252);
+  EXPECT_EQ(loaded->games.size(), 1u);
+  write_file("GAMES.TXT", "\xE5SA 1-0 erik\r\n");
+  EXPECT_NE(message_of([&] { load_club(system_fileops()); }).find("GAMES.TXT:1: "),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace kvalmark::club
