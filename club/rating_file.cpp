@@ -411,6 +411,11 @@ write_outcome write_rating_file(fileops& ops, const club_data& club) {
     discard_beside(ops, path);
     throw;
   }
+#ifdef _WIN32
+  // Windows renames nothing over a file open anywhere, even one shared for
+  // deletion: the hold ends just before.
+  if (held != no_file) old_file.close();
+#endif
   put_in_place(ops, path);
   return outcome;
 }

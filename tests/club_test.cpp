@@ -1,9 +1,11 @@
 // The club's files, RATING.TXT written from them, and what a run makes of it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -92,7 +94,12 @@ TEST(names, typed_in_the_files_encoding) {
   EXPECT_FALSE(from_utf8("\xD0\x96", cp1252));                         // a Cyrillic letter
   EXPECT_EQ(from_utf8("\xD0\x96", utf8).value_or("?"), "\xD0\x96");
   EXPECT_EQ(to_utf8("\xC5sa", cp1252), "\xC3\x85sa");
+#ifdef _WIN32
+  // The ANSI code page, whatever the bytes.
+  EXPECT_EQ(encoding_of({"plain", "\xC3\x85sa"}), cp1252);
+#else
   EXPECT_EQ(encoding_of({"plain", "\xC3\x85sa"}), utf8);
+#endif
   EXPECT_EQ(encoding_of({"plain", "\xC5sa"}), cp1252);
 }
 
@@ -347,6 +354,7 @@ TEST_F(rating_writer, never_overwrites_a_hand_made_backup) {
   EXPECT_EQ(read_file("RATING.TXT"), hand_made);
 }
 
+#ifndef _WIN32
 TEST_F(rating_writer, refuses_a_link_or_a_read_only_file) {
   write_file("elsewhere.txt", hand_made);
   ASSERT_EQ(::symlink("elsewhere.txt", "RATING.TXT"), 0);
@@ -368,6 +376,8 @@ TEST_F(rating_writer, refuses_a_file_a_run_holds) {
   ::close(run);
   EXPECT_EQ(read_file("RATING.TXT"), hand_made);
 }
+
+#endif
 
 TEST_F(rating_writer, holds_runs_off_the_old_file_while_it_writes) {
   write_file("RATING.TXT", hand_made);
