@@ -8,6 +8,7 @@
 
 #include "club_files.hpp"
 #include "file_io.hpp"
+#include "rating_check.hpp"
 #include "rating_file.hpp"
 
 namespace kvalmark::cli {
@@ -270,7 +271,43 @@ int write_command(club_session& session) {
   return 0;
 }
 
-constexpr const char* commands[] = {"write", "rate", "player", "game"};
+std::string plural(std::size_t n, const char* word) {
+  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+void print_findings(const std::vector<club::finding>& findings, club::text_encoding encoding) {
+  for (const auto& f : findings) std::printf("%s\n", shown(club::finding_line(f), encoding).c_str());
+}
+
+int check_command(club_session& session) {
+  const auto bytes = club::read_whole_file(session.ops(), rating_file_name);
+  if (!bytes) throw club::club_error(rating_file_name, 0, "File not found");
+  const auto encoding = club::encoding_of({*bytes});
+  const auto outcome = club::check_rating_file(*bytes, encoding);
+  print_findings(outcome.findings, encoding);
+  std::printf("%s: %s, %s; %s.\n", rating_file_name, plural(outcome.players, "player").c_str(),
+              plural(outcome.game_lines, "game line").c_str(),
+              outcome.findings.empty() ? "nothing found"
+                                       : plural(outcome.findings.size(), "finding").c_str());
+  return outcome.findings.empty() ? 0 : exit_refused;
+}
+
+int import_command(club_session& session) {
+  club::check_outcome checked;
+  try {
+    const auto club = club::import_rating_file(session.ops(), checked);
+    print_findings(checked.findings, club.encoding);
+    std::printf("Wrote %s: %s, and %s: %s.\n", club::club_file_name,
+                plural(club.members.size(), "player").c_str(), club::games_file_name,
+                plural(club.games.size(), "game").c_str());
+    return 0;
+  } catch (const club::club_error&) {
+    print_findings(checked.findings, checked.club.encoding);
+    throw;
+  }
+}
+
+constexpr const char* commands[] = {"write", "rate", "player", "game", "check", "import"};
 
 bool is_command(std::string_view word) {
   for (const char* c : commands) {
@@ -292,6 +329,8 @@ std::optional<int> run_club_command(int argc, char** args,
     if (command == "game") return game_command(session, rest);
     if (!rest.empty()) throw usage_error{"extra operand '" + std::string(rest.front()) + "'"};
     if (command == "write") return write_command(session);
+    if (command == "check") return check_command(session);
+    if (command == "import") return import_command(session);
     const int written = write_command(session);
     return written != 0 ? written : calculation_run();
   } catch (const usage_error& error) {

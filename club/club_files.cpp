@@ -57,6 +57,16 @@ side parse_side(std::string_view text, const char* colour, const std::vector<mem
       fail(file, line,
            "\"" + std::string(name) + "\" is a member; a member is written without a rating");
     }
+    // A reader of RATING.TXT takes the longest member's name the text after
+    // a rating begins with for the opponent.
+    for (const auto word : words_of(name)) {
+      const std::string_view begin = name.substr(0, static_cast<std::size_t>(word.data() + word.size() - name.data()));
+      if (begin.size() < name.size() && match.find_exactly(begin)) {
+        fail(file, line,
+             "\"" + std::string(name) + "\" begins with the name of the member \"" +
+                 std::string(begin) + "\"; a reader of RATING.TXT would take him for that member");
+      }
+    }
     return {std::nullopt, *rating, std::string(name)};
   }
   if (const auto found = match.find(text)) return {found, 0, {}};

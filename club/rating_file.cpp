@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <queue>
 
 #include "file_io.hpp"
 #include "ioerror.hpp"
 #include "playertable.hpp"
+#include "rating_check.hpp"
 
 namespace kvalmark::club {
 namespace {
@@ -176,50 +175,6 @@ void check_capacity(const club_data& club) {
   }
 }
 
-// The games in an order that keeps every member's own, earliest line first
-// where several may come next, and where none may (a hand-made file's games
-// in no common order) the earliest left.
-std::vector<std::size_t> common_order(const std::vector<std::vector<std::size_t>>& sequences,
-                                      const std::vector<std::int64_t>& first_line) {
-  const std::size_t n = first_line.size();
-  std::vector<int> waiting(n, 0);
-  std::vector<std::vector<std::size_t>> after(n);
-  for (const auto& sequence : sequences) {
-    for (std::size_t i = 1; i < sequence.size(); ++i) {
-      after[sequence[i - 1]].push_back(sequence[i]);
-      ++waiting[sequence[i]];
-    }
-  }
-  using entry = std::pair<std::int64_t, std::size_t>;
-  std::priority_queue<entry, std::vector<entry>, std::greater<>> ready;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (waiting[i] == 0) ready.push({first_line[i], i});
-  }
-  std::vector<std::size_t> by_line(n);
-  for (std::size_t i = 0; i < n; ++i) by_line[i] = i;
-  std::sort(by_line.begin(), by_line.end(),
-            [&](std::size_t a, std::size_t b) { return first_line[a] < first_line[b]; });
-  std::vector<bool> done(n, false);
-  std::vector<std::size_t> order;
-  std::size_t next_left = 0;
-  while (order.size() < n) {
-    if (ready.empty()) {
-      while (done[by_line[next_left]]) ++next_left;
-      waiting[by_line[next_left]] = 0;
-      ready.push({first_line[by_line[next_left]], by_line[next_left]});
-    }
-    const std::size_t g = ready.top().second;
-    ready.pop();
-    if (done[g]) continue;
-    done[g] = true;
-    order.push_back(g);
-    for (const std::size_t next : after[g]) {
-      if (--waiting[next] == 0 && !done[next]) ready.push({first_line[next], next});
-    }
-  }
-  return order;
-}
-
 }  // namespace
 
 std::string rating_text(const club_data& club) {
@@ -271,80 +226,16 @@ std::vector<read_player> read_records(std::string_view rating_bytes) {
 
 std::optional<club_data> club_of_writers_form(std::string_view rating_bytes,
                                               text_encoding encoding) {
-  std::vector<read_player> players;
   try {
-    players = read_records(rating_bytes);
+    auto outcome = check_rating_file(rating_bytes, encoding);
+    for (const auto& f : outcome.findings) {
+      if (f.what != finding::kind::unknown_opponent) return std::nullopt;
+    }
+    if (rating_text(outcome.club) != rating_bytes) return std::nullopt;
+    return std::move(outcome.club);
   } catch (const club_error&) {
-    return std::nullopt;
+    return std::nullopt;  // a run fails on it
   }
-  club_data club;
-  club.encoding = encoding;
-  std::map<std::string, std::size_t> place;
-  for (const auto& p : players) {
-    if (name_fault(p.name, encoding) || !place.emplace(p.name, club.members.size()).second) {
-      return std::nullopt;
-    }
-    club.members.push_back({p.rating, p.name});
-  }
-  // A game between members is in both records: the kth game of A against B
-  // is the kth of B against A, its result mirrored.
-  std::map<std::pair<std::size_t, std::size_t>, std::vector<std::size_t>> pending;
-  std::vector<std::vector<std::size_t>> sequences(players.size());
-  std::vector<std::int64_t> first_line;
-  for (std::size_t a = 0; a < players.size(); ++a) {
-    for (const auto& g : players[a].games) {
-      if (g.rest.empty() || g.rest[0] != ' ') return std::nullopt;
-      const std::string name = g.rest.substr(1);
-      const auto found = place.find(name);
-      if (found == place.end()) {
-        if (name_fault(name, encoding)) return std::nullopt;
-        game outside;
-        outside.white.member = a;
-        outside.black = {std::nullopt, g.opponent, name};
-        outside.result = g.result == '1'   ? game_result::white_wins
-                         : g.result == '0' ? game_result::black_wins
-                                           : game_result::draw;
-        sequences[a].push_back(club.games.size());
-        first_line.push_back(g.line);
-        club.games.push_back(std::move(outside));
-        continue;
-      }
-      const std::size_t b = found->second;
-      if (b == a || g.opponent != club.members[b].rating) return std::nullopt;
-      auto& mine = pending[{a, b}];
-      auto& theirs = pending[{b, a}];
-      if (b < a) {
-        if (theirs.empty()) return std::nullopt;
-        const std::size_t shared = theirs.front();
-        theirs.erase(theirs.begin());
-        const char white_result = white_mark(club.games[shared].result);
-        if (mirrored(white_result) != g.result) return std::nullopt;
-        sequences[a].push_back(shared);
-        continue;
-      }
-      game between;
-      between.white.member = a;
-      between.black.member = b;
-      between.result = g.result == '1'   ? game_result::white_wins
-                       : g.result == '0' ? game_result::black_wins
-                                         : game_result::draw;
-      mine.push_back(club.games.size());
-      sequences[a].push_back(club.games.size());
-      first_line.push_back(g.line);
-      club.games.push_back(std::move(between));
-    }
-  }
-  for (const auto& [pair, left] : pending) {
-    if (!left.empty()) return std::nullopt;
-  }
-  const auto order = common_order(sequences, first_line);
-  std::vector<game> ordered;
-  ordered.reserve(order.size());
-  for (const std::size_t g : order) ordered.push_back(std::move(club.games[g]));
-  club.games = std::move(ordered);
-  club.has_games_file = true;
-  if (rating_text(club) != rating_bytes) return std::nullopt;
-  return club;
 }
 
 namespace {
