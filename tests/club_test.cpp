@@ -7,11 +7,13 @@
 #include <unistd.h>
 #endif
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "club_files.hpp"
 #include "file_io.hpp"
+#include "rating_check.hpp"
 #include "rating_file.hpp"
 #include "test_support.hpp"
 
@@ -418,6 +420,139 @@ TEST_F(rating_writer, loads_the_club_from_the_working_directory) {
   write_file("GAMES.TXT", "\xE5SA 1-0 erik\r\n");
   EXPECT_NE(message_of([&] { load_club(system_fileops()); }).find("GAMES.TXT:1: "),
             std::string::npos);
+}
+
+}  // namespace
+}  // namespace kvalmark::club
+
+namespace kvalmark::club {
+namespace {
+
+// ---- checking a hand-made RATING.TXT ----------------------------------------
+
+using kind = finding::kind;
+
+struct check_case {
+  const char* what;
+  std::vector<std::string_view> lines;
+  std::vector<std::pair<kind, std::int64_t>> found;
+  const char* first_text;  // of the first finding
+};
+
+TEST(check, finds_each_fault_of_a_hand_made_file) {
+  const check_case cases[] = {
+      {"mirrored games",
+       {"Anna Berg", "1850", "1 1900 Erik Dahl", "x 1900 erik dahl club match", "#", "Erik Dahl",
+        "1900", "x 1850 Anna Berg", "0 1850 Anna Berg", "#"},
+       {},
+       ""},
+      {"a win without the loss",
+       {"Anna Berg", "1850", "1 1900 Erik Dahl", "#", "Erik Dahl", "1900", "#"},
+       {{kind::not_mirrored, 3}},
+       "\"Erik Dahl\"'s record (lines 5 to 7) has no loss against \"Anna Berg\" to match this win"},
+      {"both claim the win",
+       {"Anna Berg", "1850", "1 1900 Erik Dahl", "#", "Erik Dahl", "1900", "1 1850 Anna Berg", "#"},
+       {{kind::both_claim_the_win, 3}},
+       "\"Anna Berg\" and \"Erik Dahl\" both claim the win (line 7)"},
+      {"a wrong rating",
+       {"Anna Berg", "1850", "1 1901 Erik Dahl", "#", "Erik Dahl", "1900", "0 1850 Anna Berg", "#"},
+       {{kind::wrong_rating, 3}},
+       "the opponent's rating 1901 is not \"Erik Dahl\"'s present rating 1900 (line 6)"},
+      {"an unknown opponent",
+       {"Anna Berg", "1850", "1 2105 Jan Gast", "#"},
+       {{kind::unknown_opponent, 3}},
+       "no member is named \"Jan Gast\"; import keeps him as a player from outside the club"},
+      {"an opponent by his rating alone",
+       {"Anna Berg", "1850", "1 1900", "#", "Erik Dahl", "1900", "0 1850 Anna Berg", "#"},
+       {{kind::guessed_opponent, 3}},
+       "the opponent without a name is taken to be \"Erik Dahl\", the only member rated 1900: a "
+       "guess; write his name after the rating"},
+      {"an ambiguous opponent",
+       {"Anna Berg", "1850", "1 1900", "#", "Erik Dahl", "1900", "#", "Per Strand", "1900", "#"},
+       {{kind::ambiguous_opponent, 3}},
+       "the opponent may be any of the members rated 1900: \"Erik Dahl\" (line 5), \"Per Strand\" "
+       "(line 8); write his name after the rating"},
+      {"a game against oneself",
+       {"Anna Berg", "1850", "x 1850 Anna Berg", "#"},
+       {{kind::against_oneself, 3}},
+       "\"Anna Berg\" plays himself"},
+      {"a name twice",
+       {"Anna Berg", "1850", "#", "ANNA BERG", "1700", "#"},
+       {{kind::name_twice, 4}},
+       "\"ANNA BERG\" is, case and blanks aside, the name on line 1 too"},
+      {"the longest name wins",
+       {"Erik", "1850", "1 1900 Erik Dahl", "#", "Erik Dahl", "1900", "0 1850 Erik", "#"},
+       {},
+       ""},
+  };
+  for (const auto& c : cases) {
+    std::string bytes;
+    for (const auto line : c.lines) bytes += std::string(line) + "\r\n";
+    const auto outcome = check_rating_file(bytes, utf8);
+    std::vector<std::pair<kind, std::int64_t>> found;
+    for (const auto& f : outcome.findings) found.emplace_back(f.what, f.line);
+    EXPECT_EQ(found, c.found) << c.what;
+    if (!outcome.findings.empty()) {
+      EXPECT_EQ(outcome.findings[0].text, c.first_text) << c.what;
+    }
+  }
+}
+
+TEST(check, fails_as_the_run_fails) {
+  EXPECT_EQ(message_of([] { check_rating_file("Anna Berg\r\n1850\r\n1 19oo\r\n#\r\n", utf8); }),
+            "RATING.TXT:3: Invalid numeric input.");
+}
+
+class import_test : public ::testing::Test {
+ protected:
+  working_directory dir;
+  check_outcome checked;
+  std::string import() {
+    return message_of([&] { import_rating_file(system_fileops(), checked); });
+  }
+};
+
+TEST_F(import_test, keeps_the_files_order_and_an_unknown_opponent_as_outside) {
+  const std::string hand_made = crlf_lines({"Erik Dahl", "1900", "0 1850 Anna Berg",
+                                            "x 2105 Jan Gast", "#", "Anna Berg", "1850",
+                                            "1 1900 Erik Dahl", "#"});
+  write_file("RATING.TXT", hand_made);
+  EXPECT_EQ(import(), "");
+  EXPECT_EQ(read_file("CLUB.TXT"), "1900 Erik Dahl\r\n1850 Anna Berg\r\n");
+  EXPECT_EQ(read_file("GAMES.TXT"), "Erik Dahl 0-1 Anna Berg\r\nErik Dahl x-x 2105 Jan Gast\r\n");
+  EXPECT_EQ(read_file("RATING.TXT"), hand_made);
+  // Written again, the same bytes: no backup is needed.
+  const auto club = load_club(system_fileops());
+  ASSERT_TRUE(club);
+  EXPECT_EQ(rating_text(*club), hand_made);
+}
+
+TEST_F(import_test, refuses_while_a_finding_remains_or_the_files_exist) {
+  struct refusal_case {
+    const char* what;
+    std::string rating;
+    const char* existing;
+    const char* message;
+  };
+  const refusal_case cases[] = {
+      {"a finding", crlf_lines({"Anna Berg", "1850", "1 1900 Erik Dahl", "#", "Erik Dahl", "1900", "#"}),
+       nullptr, "RATING.TXT: the check finds what must be mended first; nothing is written."},
+      {"CLUB.TXT there", crlf_lines({"Anna Berg", "1850", "#"}), "CLUB.TXT",
+       "CLUB.TXT: it exists already, and import makes it anew; move it away first."},
+      {"GAMES.TXT there", crlf_lines({"Anna Berg", "1850", "#"}), "GAMES.TXT",
+       "GAMES.TXT: it exists already, and import makes it anew; move it away first."},
+      {"a run that fails", crlf_lines({"Anna Berg", "1850", "x 18z0 Erik", "#"}), nullptr,
+       "RATING.TXT:3: Invalid numeric input."},
+  };
+  for (const auto& c : cases) {
+    const working_directory fresh;
+    write_file("RATING.TXT", c.rating);
+    if (c.existing) write_file(c.existing, "");
+    EXPECT_EQ(import().substr(0, std::strlen(c.message)), c.message) << c.what;
+    EXPECT_EQ(file_exists("CLUB.TXT"), c.existing && c.existing == std::string_view("CLUB.TXT"))
+        << c.what;
+  }
+  EXPECT_FALSE(file_exists("RATING.TXT"));
 }
 
 }  // namespace
