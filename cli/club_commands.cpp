@@ -1,6 +1,7 @@
 #include "club_commands.hpp"
 
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 #include "club_files.hpp"
 #include "file_io.hpp"
+#include "new_period.hpp"
 #include "rating_check.hpp"
 #include "rating_file.hpp"
 
@@ -307,7 +309,34 @@ int import_command(club_session& session) {
   }
 }
 
-constexpr const char* commands[] = {"write", "rate", "player", "game", "check", "import"};
+// Today in the local time, as YYYY-MM-DD.
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+void print_period(const club::period_outcome& outcome) {
+  std::printf("Kept the period's files in %s; %s in the next period, with no games yet.\n",
+              outcome.folder.c_str(), plural(outcome.players, "player").c_str());
+}
+
+int new_period_command(club_session& session, const arguments& args) {
+  if (args.size() > 1) throw usage_error{"extra operand '" + std::string(args[1]) + "'"};
+  const auto name = args.empty() ? std::nullopt : std::optional<std::string>(args[0]);
+  print_period(club::start_new_period(session.ops(), name, today()));
+  return 0;
+}
+
+constexpr const char* commands[] = {"write", "rate",   "player",    "game",
+                                    "check", "import", "new-period"};
 
 bool is_command(std::string_view word) {
   for (const char* c : commands) {
@@ -325,6 +354,11 @@ std::optional<int> run_club_command(int argc, char** args,
   const arguments rest(args + 2, args + argc);
   club_session session(system_fileops());
   try {
+    if (const auto finished = club::finish_half_done_period(session.ops())) {
+      std::printf("Finished the next period begun earlier and left half done.\n");
+      print_period(*finished);
+    }
+    if (command == "new-period") return new_period_command(session, rest);
     if (command == "player") return player_command(session, rest);
     if (command == "game") return game_command(session, rest);
     if (!rest.empty()) throw usage_error{"extra operand '" + std::string(rest.front()) + "'"};

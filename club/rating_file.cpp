@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "file_io.hpp"
 #include "ioerror.hpp"
@@ -216,6 +217,25 @@ std::string run_in_memory(std::string_view rating_bytes, run_observer* observer)
     throw club_error(rating_file_name, 0, error.what());
   }
   return std::move(ops.result);
+}
+
+std::vector<member> rated_anew(std::string_view rating_bytes, const std::vector<member>& players) {
+  run_in_memory(rating_bytes);
+  std::unordered_map<std::string_view, std::int32_t> rating_by_name;
+  for (std::int32_t i = 1; i <= static_cast<std::int32_t>(players.size()); ++i) {
+    const stored_player entry = storedplayer(i);
+    rating_by_name.emplace(entry.name, entry.rating);
+  }
+  std::vector<member> rated;
+  rated.reserve(players.size());
+  for (const auto& p : players) {
+    const auto found = rating_by_name.find(p.name);
+    if (found == rating_by_name.end()) {
+      throw club_error(rating_file_name, 0, "a run of it does not rate \"" + p.name + "\"");
+    }
+    rated.push_back({found->second, p.name});
+  }
+  return rated;
 }
 
 std::vector<read_player> read_records(std::string_view rating_bytes) {

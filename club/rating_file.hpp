@@ -23,6 +23,10 @@ std::string rating_text(const club_data& club);
 // throws club_error at the rating file's line.
 std::string run_in_memory(std::string_view rating_bytes, run_observer* observer = nullptr);
 
+// The new ratings a run of the rating file gives, from the calculation's own
+// player table, for these players (by name) in their order.
+std::vector<member> rated_anew(std::string_view rating_bytes, const std::vector<member>& players);
+
 // What a run reads of a rating file, record by record.
 struct read_game {
   std::int64_t line;

@@ -8,11 +8,16 @@
 #endif
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "club_files.hpp"
 #include "file_io.hpp"
+#include "killing_fileops.hpp"
+#include "new_period.hpp"
 #include "rating_check.hpp"
 #include "rating_file.hpp"
 #include "test_support.hpp"
@@ -553,6 +558,162 @@ TEST_F(import_test, refuses_while_a_finding_remains_or_the_files_exist) {
         << c.what;
   }
   EXPECT_FALSE(file_exists("RATING.TXT"));
+}
+
+}  // namespace
+}  // namespace kvalmark::club
+
+namespace kvalmark::club {
+namespace {
+
+// ---- the next period --------------------------------------------------------
+
+// Every file under the working directory but those begun beside their
+// places, by path.
+std::map<std::string, std::string> snapshot() {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+    const std::string path = entry.path().generic_string();
+    if (entry.is_regular_file() && !path.ends_with(".new")) files[path] = read_file(path);
+  }
+  return files;
+}
+
+class new_period_test : public ::testing::Test {
+ protected:
+  working_directory dir;
+  static constexpr const char* today = "2026-03-31";
+
+  // A period written and run, ready to end.
+  static void ready_period() {
+    write_file("CLUB.TXT", "1850 Anna Berg\r\n1900 Erik Dahl\r\n2210 Per Strand\r\n");
+    write_file("GAMES.TXT", "Anna Berg 1-0 Erik Dahl\r\nPer Strand x-x Anna Berg\r\n");
+    write_rating_file(system_fileops(), *load_club(system_fileops()));
+    write_file("RESULTAT.TXT", run_in_memory(read_file("RATING.TXT")));
+  }
+  static std::string start(const std::optional<std::string>& name = {}) {
+    return message_of([&] { start_new_period(system_fileops(), name, today); });
+  }
+};
+
+TEST_F(new_period_test, keeps_the_period_and_starts_the_next_at_the_new_ratings) {
+  ready_period();
+  const auto before = snapshot();
+  EXPECT_EQ(start(), "");
+  // As RESULTAT.TXT has them: 1881 (+31 : 2), 1882 (-18 : 1), 2204 (-6 : 1).
+  EXPECT_EQ(read_file("CLUB.TXT"), "1881 Anna Berg\r\n1882 Erik Dahl\r\n2204 Per Strand\r\n");
+  EXPECT_EQ(read_file("GAMES.TXT"), "");
+  EXPECT_EQ(read_file("RATING.TXT"), crlf_lines({"Anna Berg", "1881", "#", "Erik Dahl", "1882", "#",
+                                                 "Per Strand", "2204", "#"}));
+  EXPECT_FALSE(file_exists("RESULTAT.TXT"));
+  EXPECT_FALSE(file_exists("NEWPERIOD.TXT"));
+  for (const char* name : {"CLUB.TXT", "GAMES.TXT", "RATING.TXT", "RESULTAT.TXT"}) {
+    EXPECT_EQ(read_file(std::string("2026-03-31/") + name), before.at(std::string("./") + name));
+  }
+  // The next of the day takes the next free name.
+  write_file("GAMES.TXT", "Anna Berg 0-1 Per Strand\r\n");
+  write_rating_file(system_fileops(), *load_club(system_fileops()));
+  write_file("RESULTAT.TXT", run_in_memory(read_file("RATING.TXT")));
+  EXPECT_EQ(start(), "");
+  EXPECT_TRUE(file_exists("2026-03-31-2/GAMES.TXT"));
+}
+
+TEST_F(new_period_test, refuses_saying_which_step_to_take) {
+  struct refusal_case {
+    const char* what;
+    std::function<void()> change;
+    std::optional<std::string> name;
+    const char* message;
+  };
+  const refusal_case cases[] = {
+      {"a game not written yet",
+       [] { write_file("GAMES.TXT", "Anna Berg 1-0 Erik Dahl\r\n"); }, {},
+       "RATING.TXT: it is not what CLUB.TXT and GAMES.TXT make; run 'kvalmark-cli rate' first."},
+      {"no run yet", [] { std::filesystem::remove("RESULTAT.TXT"); }, {},
+       "RESULTAT.TXT: it is not what a run of RATING.TXT gives; run 'kvalmark-cli rate' first."},
+      {"a run of another file", [] { write_file("RESULTAT.TXT", "\r\n"); }, {},
+       "RESULTAT.TXT: it is not what a run of RATING.TXT gives; run 'kvalmark-cli rate' first."},
+      {"no games",
+       [] {
+         write_file("GAMES.TXT", "");
+         write_rating_file(system_fileops(), *load_club(system_fileops()));
+       },
+       {}, "GAMES.TXT: it holds no game; a period needs its games before it ends."},
+      {"the folder there", [] { std::filesystem::create_directory("spring"); }, "spring",
+       "spring: it exists already; give another name."},
+      {"a folder elsewhere", [] {}, "../spring",
+       "\"../spring\" cannot name a folder here; give a plain name."},
+      {"a hand-made RATING.TXT without the club",
+       [] {
+         std::filesystem::remove("CLUB.TXT");
+         std::filesystem::remove("GAMES.TXT");
+         write_file("RATING.TXT", crlf_lines({"Anna Berg", "1850", "1 1900 Erik Dahl", "#"}));
+       },
+       {}, "RATING.TXT: the check finds something in it; run 'kvalmark-cli check' first."},
+  };
+  for (const auto& c : cases) {
+    const working_directory fresh;
+    ready_period();
+    c.change();
+    const auto before = snapshot();
+    EXPECT_EQ(start(c.name), c.message) << c.what;
+    EXPECT_EQ(snapshot(), before) << c.what;
+  }
+}
+
+#ifndef _WIN32
+TEST_F(new_period_test, refuses_while_a_run_holds_a_file) {
+  ready_period();
+  const int run = ::open("RESULTAT.TXT", O_WRONLY);
+  ASSERT_EQ(::flock(run, LOCK_EX), 0);
+  EXPECT_EQ(start(), "RESULTAT.TXT: I/O error 32 (the file is in use).");
+  ::close(run);
+  EXPECT_FALSE(file_exists("2026-03-31"));
+}
+#endif
+
+TEST_F(new_period_test, without_the_club_rates_a_checked_rating_file_anew) {
+  write_file("RATING.TXT", crlf_lines({"Anna Berg", "1850", "1 1900 Erik Dahl", "#", "Erik Dahl",
+                                       "1900", "0 1850 Anna Berg", "#"}));
+  write_file("RESULTAT.TXT", run_in_memory(read_file("RATING.TXT")));
+  EXPECT_EQ(start("spring"), "");
+  EXPECT_EQ(read_file("RATING.TXT"), crlf_lines({"Anna Berg", "1868", "#", "Erik Dahl", "1882", "#"}));
+  EXPECT_FALSE(file_exists("CLUB.TXT"));
+  EXPECT_TRUE(file_exists("spring/RESULTAT.TXT"));
+}
+
+TEST_F(new_period_test, killed_at_each_step_is_finished_by_the_next_call) {
+  std::map<std::string, std::string> whole;
+  {
+    const working_directory reference;
+    ready_period();
+    start_new_period(system_fileops(), "spring", today);
+    whole = snapshot();
+  }
+  for (int changes = 0;; ++changes) {
+    const working_directory fresh;
+    ready_period();
+    const auto before = snapshot();
+    testing::killing_fileops ops(changes);
+    try {
+      start_new_period(ops, "spring", today);
+    } catch (const testing::killed&) {
+    }
+    if (!ops.killed_it()) {
+      EXPECT_EQ(snapshot(), whole);
+      EXPECT_GT(changes, 10);
+      break;
+    }
+    // Killed before the period was begun: nothing is changed, nothing to
+    // finish, and the period can be started again.
+    if (!finish_half_done_period(system_fileops())) {
+      const auto now = snapshot();
+      for (const auto& [path, bytes] : before) EXPECT_EQ(now.at(path), bytes) << changes;
+      EXPECT_FALSE(file_exists("spring/RATING.TXT")) << changes;
+      start_new_period(system_fileops(), "spring", today);
+    }
+    EXPECT_EQ(snapshot(), whole) << "killed before change " << changes;
+  }
 }
 
 }  // namespace
