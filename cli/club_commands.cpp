@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "club_files.hpp"
+#include "export.hpp"
 #include "file_io.hpp"
 #include "new_period.hpp"
 #include "rating_check.hpp"
@@ -335,8 +336,38 @@ int new_period_command(club_session& session, const arguments& args) {
   return 0;
 }
 
-constexpr const char* commands[] = {"write", "rate",   "player",    "game",
-                                    "check", "import", "new-period"};
+int export_command(club_session& session, const arguments& args) {
+  std::optional<std::string> html;
+  std::optional<std::string> csv;
+  bool semicolon = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--semicolon") {
+      semicolon = true;
+    } else if ((arg == "--html" || arg == "--csv") && i + 1 < args.size()) {
+      (arg == "--html" ? html : csv) = std::string(args[++i]);
+    } else {
+      throw usage_error{"usage: kvalmark-cli export --html FILE | --csv FILE [--semicolon]"};
+    }
+  }
+  if (!html && !csv) {
+    throw usage_error{"usage: kvalmark-cli export --html FILE | --csv FILE [--semicolon]"};
+  }
+  if (semicolon && !csv) throw usage_error{"--semicolon goes with --csv"};
+  const auto list = club::list_of_period(session.ops());
+  if (html) {
+    club::write_export(session.ops(), *html, club::html_page(list));
+    std::printf("Wrote %s: %s.\n", html->c_str(), plural(list.ranking.size(), "player").c_str());
+  }
+  if (csv) {
+    club::write_export(session.ops(), *csv, club::csv_text(list, semicolon ? ';' : ','));
+    std::printf("Wrote %s: %s.\n", csv->c_str(), plural(list.ranking.size(), "player").c_str());
+  }
+  return 0;
+}
+
+constexpr const char* commands[] = {"write",  "rate",       "player", "game",
+                                    "check",  "import",     "new-period", "export"};
 
 bool is_command(std::string_view word) {
   for (const char* c : commands) {
@@ -359,6 +390,7 @@ std::optional<int> run_club_command(int argc, char** args,
       print_period(*finished);
     }
     if (command == "new-period") return new_period_command(session, rest);
+    if (command == "export") return export_command(session, rest);
     if (command == "player") return player_command(session, rest);
     if (command == "game") return game_command(session, rest);
     if (!rest.empty()) throw usage_error{"extra operand '" + std::string(rest.front()) + "'"};

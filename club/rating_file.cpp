@@ -202,7 +202,8 @@ std::string rating_text(const club_data& club) {
   return text;
 }
 
-std::string run_in_memory(std::string_view rating_bytes, run_observer* observer) {
+std::string run_in_memory(std::string_view rating_bytes, run_observer* observer,
+                          std::int32_t* players) {
   memory_fileops ops(rating_bytes);
   run_summary summary;
   try {
@@ -216,13 +217,15 @@ std::string run_in_memory(std::string_view rating_bytes, run_observer* observer)
   } catch (const out_of_memory& error) {
     throw club_error(rating_file_name, 0, error.what());
   }
+  if (players) *players = summary.players;
   return std::move(ops.result);
 }
 
 std::vector<member> rated_anew(std::string_view rating_bytes, const std::vector<member>& players) {
-  run_in_memory(rating_bytes);
+  std::int32_t stored = 0;
+  run_in_memory(rating_bytes, nullptr, &stored);
   std::unordered_map<std::string_view, std::int32_t> rating_by_name;
-  for (std::int32_t i = 1; i <= static_cast<std::int32_t>(players.size()); ++i) {
+  for (std::int32_t i = 1; i <= stored; ++i) {
     const stored_player entry = storedplayer(i);
     rating_by_name.emplace(entry.name, entry.rating);
   }

@@ -20,8 +20,10 @@ std::string rating_text(const club_data& club);
 
 // What a run made of a rating file's bytes: the result file it wrote, in
 // memory, through the seam; `observer` is told what it read. A failing run
-// throws club_error at the rating file's line.
-std::string run_in_memory(std::string_view rating_bytes, run_observer* observer = nullptr);
+// throws club_error at the rating file's line. The player table holds the
+// run's ranking after it, of `players` entries.
+std::string run_in_memory(std::string_view rating_bytes, run_observer* observer = nullptr,
+                          std::int32_t* players = nullptr);
 
 // The new ratings a run of the rating file gives, from the calculation's own
 // player table, for these players (by name) in their order.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "club_files.hpp"
+#include "export.hpp"
 #include "file_io.hpp"
 #include "killing_fileops.hpp"
 #include "new_period.hpp"
@@ -714,6 +715,86 @@ TEST_F(new_period_test, killed_at_each_step_is_finished_by_the_next_call) {
     }
     EXPECT_EQ(snapshot(), whole) << "killed before change " << changes;
   }
+}
+
+}  // namespace
+}  // namespace kvalmark::club
+
+namespace kvalmark::club {
+namespace {
+
+// ---- the list to print and publish -----------------------------------------
+
+class export_test : public ::testing::Test {
+ protected:
+  working_directory dir;
+  static void hand_made_period(std::string_view rating) {
+    write_file("RATING.TXT", rating);
+    write_file("RESULTAT.TXT", run_in_memory(rating));
+  }
+};
+
+TEST_F(export_test, ranks_with_shared_places_and_the_changes_signed_as_the_result) {
+  hand_made_period(crlf_lines({"Anna <&> Co", "1850", "1 1900 Erik Dahl", "x 2210 \"Per, Strand\"",
+                               "#", "Erik Dahl", "1900", "0 1850 Anna <&> Co", "#",
+                               "\"Per, Strand\"", "2210", "x 1850 Anna <&> Co", "#",
+                               "\xC5sa", "1881", "#"}));
+  const auto list = list_of_period(system_fileops());
+  ASSERT_EQ(list.ranking.size(), 4u);
+  struct row {
+    std::int32_t place;
+    std::string name;
+    std::int32_t new_rating, old_rating;
+    std::string change;
+    std::int32_t games;
+  };
+  const row expected[] = {{1, "\"Per, Strand\"", 2204, 2210, "-6", 1},
+                          {2, "Erik Dahl", 1882, 1900, "-18", 1},
+                          {3, "Anna <&> Co", 1881, 1850, "+31", 2},
+                          {3, "\xC5sa", 1881, 1881, "+0", 0}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto& p = list.ranking[i];
+    EXPECT_EQ(p.place, expected[i].place) << i;
+    EXPECT_EQ(p.name, expected[i].name) << i;
+    EXPECT_EQ(p.new_rating, expected[i].new_rating) << i;
+    EXPECT_EQ(p.old_rating, expected[i].old_rating) << i;
+    EXPECT_EQ(p.change, expected[i].change) << i;
+    EXPECT_EQ(p.games, expected[i].games) << i;
+  }
+  // The file is no UTF-8: its names are Windows-1252, shown as UTF-8.
+  EXPECT_EQ(csv_text(list, ','),
+            "\xEF\xBB\xBFPlace,Name,New rating,Old rating,Change,Games\r\n"
+            "1,\"\"\"Per, Strand\"\"\",2204,2210,-6,1\r\n"
+            "2,Erik Dahl,1882,1900,-18,1\r\n"
+            "3,Anna <&> Co,1881,1850,+31,2\r\n"
+            "3,\xC3\x85sa,1881,1881,+0,0\r\n");
+  EXPECT_NE(csv_text(list, ';').find("1;\"\"\"Per, Strand\"\"\";2204;2210;-6;1\r\n"),
+            std::string::npos);
+  const std::string page = html_page(list);
+  EXPECT_NE(page.find("<td>Anna &lt;&amp;&gt; Co</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td>\xC3\x85sa</td>"), std::string::npos);
+  EXPECT_EQ(page.find("<h2>Games</h2>"), std::string::npos);  // there is no GAMES.TXT
+}
+
+TEST_F(export_test, shows_the_periods_games_below) {
+  write_file("CLUB.TXT", "1850 Anna Berg\r\n1900 Erik Dahl\r\n");
+  write_file("GAMES.TXT", "2026-03-01 Anna Berg x-x Erik Dahl\r\nAnna Berg 1-0 2105 Jan Gast\r\n");
+  write_rating_file(system_fileops(), *load_club(system_fileops()));
+  write_file("RESULTAT.TXT", run_in_memory(read_file("RATING.TXT")));
+  const std::string page = html_page(list_of_period(system_fileops()));
+  EXPECT_NE(page.find("<tr><td class=\"number\">1</td><td>2026-03-01</td><td>Anna Berg</td>"
+                      "<td>&frac12;&ndash;&frac12;</td><td>Erik Dahl</td></tr>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<td>1&ndash;0</td><td>Jan Gast (2105)</td>"), std::string::npos);
+}
+
+TEST_F(export_test, refuses_a_list_that_is_not_the_result) {
+  write_file("RATING.TXT", crlf_lines({"Anna Berg", "1850", "#"}));
+  EXPECT_EQ(message_of([] { list_of_period(system_fileops()); }),
+            "RESULTAT.TXT: it is not what a run of RATING.TXT gives; run 'kvalmark-cli rate' "
+            "first.");
+  EXPECT_EQ(message_of([] { write_export(system_fileops(), "Resultat.txt", "x"); }),
+            "Resultat.txt: it is one of the period's own files; give another name.");
 }
 
 }  // namespace
