@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "club_files.hpp"
+#include "console_text.hpp"
 #include "export.hpp"
 #include "file_io.hpp"
 #include "new_period.hpp"
@@ -56,9 +57,14 @@ std::string typed(std::string_view text, club::text_encoding encoding) {
 #endif
 }
 
+// A line of the files' text, as the terminal shows it.
+void say(std::FILE* stream, const std::string& text, club::text_encoding encoding) {
+  put_text(stream, shown(text, encoding) + "\n");
+}
+
 void echo(const char* file, std::size_t line, const std::string& text,
           club::text_encoding encoding, const char* what = "") {
-  std::printf("%s:%zu: %s%s\n", file, line, what, shown(text, encoding).c_str());
+  say(stdout, std::string(file) + ":" + std::to_string(line) + ": " + what + text, encoding);
 }
 
 class club_session {
@@ -80,15 +86,17 @@ class club_session {
                              "File not found; add the club's players with 'kvalmark-cli player "
                              "add NAME RATING'");
     }
+    loaded_ = true;
     return club_;
   }
   club::club_data& club() { return club_; }
+  bool loaded() const { return loaded_; }
 
   std::size_t member(std::string_view name) const {
     const std::string wanted = typed(name, club_.encoding);
     const club::prefix_matcher match(club_.members, club_.encoding);
     if (const auto found = match.find(wanted)) return *found;
-    throw club::club_error("no player of the club is named \"" + std::string(name) + "\"");
+    throw club::club_error("no player of the club is named \"" + wanted + "\"");
   }
 
   // Both files written beside their places first, then put in place, so
@@ -105,6 +113,7 @@ class club_session {
  private:
   fileops& ops_;
   club::club_data club_;
+  bool loaded_ = false;
 };
 
 std::int32_t rating_argument(std::string_view text) {
@@ -279,7 +288,7 @@ std::string plural(std::size_t n, const char* word) {
 }
 
 void print_findings(const std::vector<club::finding>& findings, club::text_encoding encoding) {
-  for (const auto& f : findings) std::printf("%s\n", shown(club::finding_line(f), encoding).c_str());
+  for (const auto& f : findings) say(stdout, club::finding_line(f), encoding);
 }
 
 int check_command(club_session& session) {
@@ -378,13 +387,24 @@ bool is_command(std::string_view word) {
 
 }  // namespace
 
-std::optional<int> run_club_command(int argc, char** args,
+std::optional<int> run_club_command(int argc, char** args, const std::vector<bool>& exact,
                                     const std::function<int()>& calculation_run) {
   if (argc < 2 || !is_command(args[1])) return std::nullopt;
   const std::string_view command = args[1];
   const arguments rest(args + 2, args + argc);
   club_session session(system_fileops());
+  // The files' encoding, for messages naming what they hold.
+  club::text_encoding encoding = club::text_encoding::windows_1252;
   try {
+    for (int i = 2; i < argc; ++i) {
+      if (!exact[static_cast<std::size_t>(i)]) {
+        throw club::club_error("\"" + std::string(args[i]) +
+                               "\" holds a letter the system's code page cannot hold");
+      }
+    }
+    if (const auto rating = club::read_whole_file(session.ops(), rating_file_name)) {
+      encoding = club::encoding_of({*rating});
+    }
     if (const auto finished = club::finish_half_done_period(session.ops())) {
       std::printf("Finished the next period begun earlier and left half done.\n");
       print_period(*finished);
@@ -404,11 +424,9 @@ std::optional<int> run_club_command(int argc, char** args,
                  error.message.c_str(), command_name);
     return exit_usage;
   } catch (const club::club_error& error) {
-    if (error.file().empty()) {
-      std::fprintf(stderr, "%s: %s\n", command_name, error.what());
-    } else {
-      std::fprintf(stderr, "%s\n", error.what());
-    }
+    if (session.loaded()) encoding = session.club().encoding;
+    say(stderr, (error.file().empty() ? std::string(command_name) + ": " : "") + error.what(),
+        encoding);
     return exit_refused;
   }
 }

@@ -12,6 +12,7 @@
 
 #include "calculation.hpp"
 #include "club_commands.hpp"
+#include "console_text.hpp"
 #include "ioerror.hpp"
 #include "playertable.hpp"
 #include "version.hpp"
@@ -276,7 +277,7 @@ int answer_asked_for(int argc, char** args) {
   return answer;
 }
 
-int parse_and_run(int argc, char** argv) {
+int parse_and_run(int argc, char** argv, const std::vector<bool>& exact) {
   // getopt_long names the program by argv[0]; its messages name it as ours
   // do, whatever path it was started by.
   std::string name = command_name;
@@ -294,7 +295,7 @@ int parse_and_run(int argc, char** argv) {
   args.push_back(nullptr);
 
   if (const auto status =
-          kvalmark::cli::run_club_command(argc, args.data(), [] { return run(false); })) {
+          kvalmark::cli::run_club_command(argc, args.data(), exact, [] { return run(false); })) {
     return *status;
   }
 
@@ -320,8 +321,28 @@ int parse_and_run(int argc, char** argv) {
 
 }  // namespace
 
+#ifdef _WIN32
+// The arguments as typed, in the ANSI code page the files are in; a
+// command refuses one that the code page cannot hold as typed.
+int wmain(int argc, wchar_t** argv) {
+  kvalmark::ignore_file_signals();
+  const auto converted = kvalmark::cli::ansi_arguments(argc, argv);
+  std::vector<char*> args;
+  std::vector<bool> exact;
+  std::vector<std::string> texts;
+  texts.reserve(converted.size());
+  for (const auto& arg : converted) {
+    texts.push_back(arg.text);
+    exact.push_back(arg.exact);
+  }
+  for (auto& text : texts) args.push_back(text.data());
+  args.push_back(nullptr);
+  return close_standard_streams(parse_and_run(argc, args.data(), exact));
+}
+#else
 int main(int argc, char** argv) {
   if (!kvalmark::open_standard_streams()) return exit_failure;
   kvalmark::ignore_file_signals();
-  return close_standard_streams(parse_and_run(argc, argv));
+  return close_standard_streams(parse_and_run(argc, argv, std::vector<bool>(argc, true)));
 }
+#endif

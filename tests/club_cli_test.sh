@@ -14,8 +14,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
-# The files' and the terminal's text, with Windows' CRs gone.
-plain() { tr -d '\r' <"$1"; }
+# The files' and the terminal's text as UTF-8: on Windows they are in the
+# ANSI code page (Windows-1252 under Wine here), their lines ending in CR LF.
+plain() {
+  if [ -n "${CLI_RUNNER:-}" ]; then tr -d '\r' <"$1" | iconv -f CP1252 -t UTF-8; else tr -d '\r' <"$1"; fi
+}
 # Runs a step: step NAME STATUS EXPECTED-STDOUT [ARG...]; stderr is kept in
 # $work/err for the step's own checks.
 step() {
