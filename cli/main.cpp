@@ -325,6 +325,7 @@ int parse_and_run(int argc, char** argv, const std::vector<bool>& exact) {
 // The arguments as typed, in the ANSI code page the files are in; a
 // command refuses one that the code page cannot hold as typed.
 int wmain(int argc, wchar_t** argv) {
+  if (!kvalmark::open_standard_streams()) return exit_failure;
   kvalmark::ignore_file_signals();
   const auto converted = kvalmark::cli::ansi_arguments(argc, argv);
   std::vector<char*> args;

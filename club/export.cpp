@@ -78,7 +78,7 @@ period_list list_of_period(fileops& ops) {
   // The run made left its ranking in the player table; loading the club
   // made no run.
   for (std::int32_t i = 1; i <= players; ++i) {
-    const stored_player p = storedplayer(i);
+    const stored_player p = loadplayer(i);
     const auto rounded = static_cast<std::int32_t>(std::llrint(p.change));
     const std::int32_t place = !list.ranking.empty() && list.ranking.back().new_rating == p.rating
                                    ? list.ranking.back().place

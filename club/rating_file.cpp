@@ -31,7 +31,7 @@ class memory_fileops final : public fileops {
     return {};
   }
   file_error identify(file_handle file, file_identity& identity) override {
-    identity = {0, static_cast<std::uint64_t>(file)};
+    identity = {0, static_cast<std::uint64_t>(file), 0, 0, 0};
     return {};
   }
   file_error read(file_handle, char* buffer, std::size_t size, std::size_t& got) override {
@@ -53,17 +53,16 @@ class memory_fileops final : public fileops {
   void* program_memory(std::size_t bytes) override {
     return system_fileops().program_memory(bytes);
   }
-  // A run makes none of the calls of the files kept beside it.
-  file_error inspect(const std::string&, entry_status&) override { return unused; }
-  file_error create_new(const std::string&, file_handle&) override { return unused; }
-  file_error sync(file_handle) override { return unused; }
-  file_error replace(const std::string&, const std::string&) override { return unused; }
-  file_error remove(const std::string&) override { return unused; }
-  file_error make_directory(const std::string&) override { return unused; }
-  file_error hold(const std::string&, file_handle&) override { return unused; }
+  // One buffer, which holds no holes.
+  file_error seek(file_handle, std::int64_t offset, seek_to where,
+                  std::int64_t& position) override {
+    const auto end = static_cast<std::int64_t>(input_.size());
+    position = where == seek_to::hole ? end : std::min(offset, end);
+    offset_ = static_cast<std::size_t>(position);
+    return {};
+  }
 
  private:
-  static constexpr file_error unused{iocode::not_supported, 0};
   static constexpr file_handle input_file = 3;
   static constexpr file_handle result_file = 4;
   std::string_view input_;
@@ -226,7 +225,7 @@ std::vector<member> rated_anew(std::string_view rating_bytes, const std::vector<
   run_in_memory(rating_bytes, nullptr, &stored);
   std::unordered_map<std::string_view, std::int32_t> rating_by_name;
   for (std::int32_t i = 1; i <= stored; ++i) {
-    const stored_player entry = storedplayer(i);
+    const stored_player entry = loadplayer(i);
     rating_by_name.emplace(entry.name, entry.rating);
   }
   std::vector<member> rated;

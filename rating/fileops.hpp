@@ -100,20 +100,25 @@ class fileops {
   virtual void* program_memory(std::size_t bytes) = 0;
 
   // The calls of the files kept beside the rating file, which are replaced
-  // whole: written beside their place, synced, and renamed over it.
-  virtual file_error inspect(const std::string& path, entry_status& status) = 0;
+  // whole: written beside their place, synced, and renamed over it. Every
+  // link on the way is judged as on the way to the rating file; the last
+  // name is never followed. A layer that serves a run alone needs none of
+  // them: they answer 50 unless it gives them.
+  // What the last name is, its link not followed; nothing where it is not.
+  virtual file_error inspect(const std::string& path, entry_status& status);
   // Creates a file that does not exist yet, for writing; 80 where it does.
-  virtual file_error create_new(const std::string& path, file_handle& file) = 0;
+  virtual file_error create_new(const std::string& path, file_handle& file);
   // Passes what the file holds to the disk.
-  virtual file_error sync(file_handle file) = 0;
+  virtual file_error sync(file_handle file);
   // Puts `from` in place of `to` in one step, and passes the change of the
   // folder to the disk.
-  virtual file_error replace(const std::string& from, const std::string& to) = 0;
-  virtual file_error remove(const std::string& path) = 0;
-  virtual file_error make_directory(const std::string& path) = 0;
-  // Opens an existing file for reading and holds every run off it until it
-  // is closed, while it may still be renamed over: 32 where a run holds it.
-  virtual file_error hold(const std::string& path, file_handle& file) = 0;
+  virtual file_error replace(const std::string& from, const std::string& to);
+  virtual file_error remove(const std::string& path);
+  virtual file_error make_directory(const std::string& path);
+  // Opens an existing regular file, never through a link, for reading and
+  // holds every run off it until it is closed, while it may still be renamed
+  // over: 32 where a run holds it.
+  virtual file_error hold(const std::string& path, file_handle& file);
 };
 
 // The platform's real calls.

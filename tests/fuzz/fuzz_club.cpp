@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(players == static_cast<std::int32_t>(club.members.size()));
   std::map<std::string, std::int32_t> rated;
   for (std::int32_t i = 1; i <= players; ++i) {
-    const auto entry = kvalmark::storedplayer(i);
+    const auto entry = kvalmark::loadplayer(i);
     rated[std::string(entry.name)] = entry.rating;
   }
   for (const auto& m : club.members) {

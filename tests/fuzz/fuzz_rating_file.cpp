@@ -102,17 +102,8 @@ class memory_fileops final : public kvalmark::fileops {
   void* program_memory(std::size_t bytes) override {
     return kvalmark::system_fileops().program_memory(bytes);
   }
-  // A run makes none of the calls of the files kept beside it.
-  file_error inspect(const std::string&, kvalmark::entry_status&) override { return unused; }
-  file_error create_new(const std::string&, file_handle&) override { return unused; }
-  file_error sync(file_handle) override { return unused; }
-  file_error replace(const std::string&, const std::string&) override { return unused; }
-  file_error remove(const std::string&) override { return unused; }
-  file_error make_directory(const std::string&) override { return unused; }
-  file_error hold(const std::string&, file_handle&) override { return unused; }
 
  private:
-  static constexpr file_error unused{50, 0};
   static constexpr file_handle input_file = 3;
   static constexpr file_handle result_file = 4;
   std::string_view input_;
