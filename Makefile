@@ -9,6 +9,7 @@ PACKAGE_BUILD ?= build-package
 WIN_BUILD   ?= build-windows
 JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+FUZZ_CLUB_SECONDS ?= 30
 
 .PHONY: all deps build run test test-sanitizers test-package test-windows windows bench fuzz \
   package clean
@@ -46,14 +47,18 @@ test-sanitizers: deps
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Arbitrary bytes as RATING.TXT under libFuzzer, ASan and UBSan, for
-# FUZZ_SECONDS; new inputs collect in fuzz-corpus/.
+# FUZZ_SECONDS; new inputs collect in fuzz-corpus/. Then random clubs,
+# written, run and imported again, for FUZZ_CLUB_SECONDS, into
+# fuzz-club-corpus/.
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
 	  -DKVALMARK_FUZZ=ON -DKVALMARK_UI=OFF -DKVALMARK_BENCH=OFF -DBUILD_TESTING=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_rating_file
-	mkdir -p fuzz-corpus
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_rating_file fuzz_club
+	mkdir -p fuzz-corpus fuzz-club-corpus
 	$(FUZZ_BUILD)/fuzz_rating_file -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
 	  -max_len=65536 -print_final_stats=1 fuzz-corpus tests/fuzz-seeds
+	$(FUZZ_BUILD)/fuzz_club -max_total_time=$(FUZZ_CLUB_SECONDS) -timeout=10 -rss_limit_mb=4096 \
+	  -max_len=4096 -print_final_stats=1 fuzz-club-corpus tests/fuzz-club-seeds
 
 # The Debian package, in a build of its own with Debian's hardening flags
 # (CMake reads no CPPFLAGS, so they go in front of CXXFLAGS as debhelper does).

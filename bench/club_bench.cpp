@@ -56,6 +56,11 @@ void BM_RunReadsIt(benchmark::State& state) {
   }
 }
 
+// The bytes alone, made in memory.
+void BM_MakeTheBytes(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(club::rating_text(big_club()));
+}
+
 // What writing takes but the read-back: the bytes made, written beside,
 // synced and renamed in place.
 void BM_WriteWithoutReadBack(benchmark::State& state) {
@@ -80,6 +85,7 @@ void BM_WriteWithReadBack(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RunReadsIt)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_MakeTheBytes)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_WriteWithoutReadBack)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_WriteWithReadBack)->Unit(benchmark::kMillisecond)->MinTime(2);
 

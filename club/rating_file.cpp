@@ -1,12 +1,16 @@
 #include "rating_file.hpp"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
 #include "file_io.hpp"
 #include "ioerror.hpp"
 #include "playertable.hpp"
+#include "ratingchange.hpp"
 #include "rating_check.hpp"
 
 namespace kvalmark::club {
@@ -69,6 +73,44 @@ class memory_fileops final : public fileops {
   std::size_t offset_ = 0;
 };
 
+// A run of the file written beside RATING.TXT, read from the disk through
+// the seam as every run reads; its result goes nowhere, for the run's table
+// is what is compared.
+class written_file_run final : public fileops {
+ public:
+  written_file_run(fileops& ops, std::string written) : ops_(ops), written_(std::move(written)) {}
+
+  std::string resolve_name(const std::string&) override { return written_; }
+  file_error open_read(const std::string& path, file_handle& file) override {
+    return ops_.open_read(path, file);
+  }
+  file_error create(const std::string&, const file_to_spare&, file_handle& file) override {
+    file = nowhere;
+    return {};
+  }
+  file_error identify(file_handle file, file_identity& identity) override {
+    return ops_.identify(file, identity);
+  }
+  file_error read(file_handle file, char* buffer, std::size_t size, std::size_t& got) override {
+    return ops_.read(file, buffer, size, got);
+  }
+  file_error write(file_handle, const char*, std::size_t size, std::size_t& taken) override {
+    taken = size;
+    return {};
+  }
+  file_error truncate(file_handle, std::int64_t) override { return {}; }
+  file_error seek(file_handle file, std::int64_t offset, seek_to where,
+                  std::int64_t& position) override {
+    return ops_.seek(file, offset, where, position);
+  }
+  file_error close(file_handle file) override { return file == nowhere ? file_error{} : ops_.close(file); }
+
+ private:
+  static constexpr file_handle nowhere = -2;
+  fileops& ops_;
+  std::string written_;
+};
+
 char mirrored(char result) { return result == '1' ? '0' : result == '0' ? '1' : result; }
 
 char white_mark(game_result result) {
@@ -80,75 +122,143 @@ char white_mark(game_result result) {
   return 'x';
 }
 
-// Each member's games, as places in the club's list, in the order entered.
-std::vector<std::vector<std::size_t>> games_by_member(const club_data& club) {
-  std::vector<std::vector<std::size_t>> games(club.members.size());
-  for (std::size_t i = 0; i < club.games.size(); ++i) {
-    const game& g = club.games[i];
-    if (g.white.member) games[*g.white.member].push_back(i);
-    if (g.black.member) games[*g.black.member].push_back(i);
-  }
-  return games;
-}
+// Each member's games as his record holds them, in the order entered:
+// member i's are entries first[i] to first[i + 1]. Made in one pass over the
+// games, so that the file is then laid down reading them in its own order.
+struct member_records {
+  // The opponent: a member's place, or `outside` and the game's place.
+  struct entry {
+    std::uint32_t opponent;
+    char result;  // from the member's side, as his record has it
+  };
+  static constexpr std::uint32_t outside = 0x80000000u;
+  std::vector<std::size_t> first;
+  std::vector<entry> entries;
 
-// A member's game as his record holds it: the result from his side and the
-// opponent's rating and name.
-struct game_view {
-  char result;
-  std::int32_t opponent;
-  const std::string* name;
-};
-game_view view_of(const club_data& club, const game& g, std::size_t member) {
-  const bool white = g.white.member == member;
-  const side& other = white ? g.black : g.white;
-  const char mark = white_mark(g.result);
-  if (other.member) {
-    const auto& m = club.members[*other.member];
-    return {white ? mark : mirrored(mark), m.rating, &m.name};
-  }
-  return {white ? mark : mirrored(mark), other.outside_rating, &other.outside_name};
-}
-
-// Compares what a run reads with the club, record by record, as it reads.
-class read_back final : public run_observer {
- public:
-  explicit read_back(const club_data& club) : club_(club), games_(games_by_member(club)) {}
-
-  void player(std::int64_t line, std::string_view name, std::int32_t rating) override {
-    if (member_ >= club_.members.size()) differs(line, "a player more than the club has");
-    const member& m = club_.members[member_];
-    if (name != m.name || rating != m.rating) differs(line, "\"" + m.name + "\"");
-    game_ = 0;
-  }
-  void game(std::int64_t line, char result, std::int32_t opponent,
-            std::string_view rest) override {
-    const auto& games = games_[member_];
-    if (game_ >= games.size()) differs(line, "a game more than \"" + club_.members[member_].name + "\" has");
-    const game_view expected = view_of(club_, club_.games[games[game_]], member_);
-    if (result != expected.result || opponent != expected.opponent ||
-        rest.substr(std::min<std::size_t>(1, rest.size())) != *expected.name) {
-      differs(line, "a game of \"" + club_.members[member_].name + "\"");
+  explicit member_records(const club_data& club) : first(club.members.size() + 1, 0) {
+    for (const game& g : club.games) {
+      if (g.white.member) ++first[*g.white.member + 1];
+      if (g.black.member) ++first[*g.black.member + 1];
     }
-    ++game_;
+    for (std::size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
+    entries.resize(first.back());
+    std::vector<std::size_t> next(first.begin(), first.end() - 1);
+    for (std::size_t i = 0; i < club.games.size(); ++i) {
+      const game& g = club.games[i];
+      const char mark = white_mark(g.result);
+      const auto opponent = [&](const side& other) {
+        return other.member ? static_cast<std::uint32_t>(*other.member)
+                            : outside | static_cast<std::uint32_t>(i);
+      };
+      if (g.white.member) entries[next[*g.white.member]++] = {opponent(g.black), mark};
+      if (g.black.member) entries[next[*g.black.member]++] = {opponent(g.white), mirrored(mark)};
+    }
   }
-  void closed(std::int64_t line) override {
-    if (game_ != games_[member_].size()) differs(line, "fewer games than the club has");
-    ++member_;
+  std::size_t count(std::size_t member) const { return first[member + 1] - first[member]; }
+};
+
+// The player from outside the club in a game.
+const side& outside_side(const club_data& club, std::uint32_t opponent) {
+  const game& g = club.games[opponent & ~member_records::outside];
+  return g.white.member ? g.black : g.white;
+}
+
+std::int32_t opponent_rating(const club_data& club, std::uint32_t opponent) {
+  if ((opponent & member_records::outside) != 0) return outside_side(club, opponent).outside_rating;
+  return club.members[opponent].rating;
+}
+
+// A rating's decimal digits, in a buffer of its own.
+struct rating_digits {
+  std::array<char, 12> text{};
+  std::size_t size = 0;
+  explicit rating_digits(std::int32_t rating) {
+    size = static_cast<std::size_t>(
+        std::to_chars(text.data(), text.data() + text.size(), rating).ptr - text.data());
   }
-  void finish() const {
-    if (member_ != club_.members.size()) differs(0, "fewer players than the club has");
+  std::string_view view() const { return {text.data(), size}; }
+};
+
+// The file's bytes laid down in a buffer sized for them beforehand: a file
+// of a million lines is made in one allocation.
+class byte_layer {
+ public:
+  explicit byte_layer(std::size_t size) { bytes_.resize(size); }
+  void put(std::string_view text) {
+    std::memcpy(bytes_.data() + at_, text.data(), text.size());
+    at_ += text.size();
+  }
+  void put(char c) { bytes_[at_++] = c; }
+  std::string done() && {
+    bytes_.resize(at_);
+    return std::move(bytes_);
   }
 
  private:
+  std::string bytes_;
+  std::size_t at_ = 0;
+};
+
+constexpr std::string_view line_end = "\r\n";
+constexpr std::size_t widest_rating = 11;  // "-2147483648"
+
+// What a run of the written file must give: each member rated once, under
+// his name, at his rating and the changes of his games added in his
+// record's order, as the run adds them, with his count of games; and no
+// warning, each of which says that a line reads otherwise than written.
+class read_back final : public run_listener {
+ public:
+  read_back(const club_data& club, const member_records& records)
+      : club_(club), records_(records) {}
+  void warning(const run_warning& warning) override {
+    if (!warned_) warned_ = warning;
+  }
+
+  // The run ranks by new rating, equal ones in the file's order: the
+  // members so ranked are the run's table, entry by entry.
+  void compare(std::int32_t players) const {
+    if (warned_) differs(warned_->line, "the run warns of this line");
+    if (static_cast<std::size_t>(players) != club_.members.size()) {
+      differs(0, "it reads " + std::to_string(players) + " players of " +
+                     std::to_string(club_.members.size()));
+    }
+    std::vector<std::int64_t> rated(club_.members.size());
+    std::vector<std::uint32_t> ranking(club_.members.size());
+    for (std::size_t m = 0; m < rated.size(); ++m) {
+      rated[m] = new_rating(m);
+      ranking[m] = static_cast<std::uint32_t>(m);
+    }
+    std::stable_sort(ranking.begin(), ranking.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return rated[a] > rated[b]; });
+    for (std::int32_t i = 1; i <= players; ++i) {
+      const stored_player entry = loadplayer(i);
+      const std::uint32_t m = ranking[static_cast<std::size_t>(i - 1)];
+      if (entry.name != club_.members[m].name || entry.rating != rated[m] ||
+          entry.games != static_cast<std::int32_t>(records_.count(m))) {
+        differs(0, "it does not rate \"" + club_.members[m].name + "\" as his games do");
+      }
+    }
+  }
+
+ private:
+  std::int64_t new_rating(std::size_t m) const {
+    const std::int32_t own = club_.members[m].rating;
+    double change = 0;
+    for (std::size_t k = records_.first[m]; k < records_.first[m + 1]; ++k) {
+      const auto& game = records_.entries[k];
+      const int score = game.result == '1' ? 32 : game.result == 'x' ? 16 : 0;
+      change += scorechange(own, opponent_rating(club_, game.opponent), score);
+    }
+    return own + std::llrint(change);
+  }
   [[noreturn]] static void differs(std::int64_t line, const std::string& what) {
     throw club_error(rating_file_name, line,
-                     "a run would not read this as written (" + what +
-                         "); nothing is written");
+                     "a run would not read this as written (" + what + "); nothing is written");
   }
+
   const club_data& club_;
-  const std::vector<std::vector<std::size_t>> games_;
-  std::size_t member_ = 0;
-  std::size_t game_ = 0;
+  const member_records& records_;
+  std::optional<run_warning> warned_;
 };
 
 class record_collector final : public run_observer {
@@ -175,41 +285,93 @@ void check_capacity(const club_data& club) {
   }
 }
 
+// " RATING NAME\r\n" of every member, his part of a game line against him,
+// side by side in one buffer.
+class opponent_parts {
+ public:
+  explicit opponent_parts(const std::vector<member>& members) : at_(members.size() + 1, 0) {
+    std::size_t size = 0;
+    for (const member& m : members) size += 2 + widest_rating + m.name.size() + line_end.size();
+    byte_layer parts(size);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      at += put(parts, members[i].rating, members[i].name);
+      at_[i + 1] = at;
+    }
+    bytes_ = std::move(parts).done();
+  }
+  static std::size_t put(byte_layer& out, std::int32_t rating, std::string_view name) {
+    const rating_digits digits(rating);
+    out.put(' ');
+    out.put(digits.view());
+    out.put(' ');
+    out.put(name);
+    out.put(line_end);
+    return 2 + digits.size + name.size() + line_end.size();
+  }
+  std::string_view of(std::size_t member) const {
+    return std::string_view(bytes_).substr(at_[member], at_[member + 1] - at_[member]);
+  }
+  std::size_t total() const { return bytes_.size(); }
+
+ private:
+  std::vector<std::size_t> at_;
+  std::string bytes_;
+};
+
 }  // namespace
 
-std::string rating_text(const club_data& club) {
-  const auto games = games_by_member(club);
-  std::string text;
-  text.reserve(club.members.size() * 24 + club.games.size() * 48);
+namespace {
+
+std::string rating_text_of(const club_data& club, const member_records& records) {
+  const opponent_parts parts(club.members);
+  std::size_t size = parts.total() + club.members.size() * (2 * line_end.size() + 2);
   for (std::size_t i = 0; i < club.members.size(); ++i) {
-    const member& m = club.members[i];
-    text += m.name;
-    text += "\r\n";
-    text += std::to_string(m.rating);
-    text += "\r\n";
-    for (const std::size_t g : games[i]) {
-      const game_view v = view_of(club, club.games[g], i);
-      text += v.result;
-      text += ' ';
-      text += std::to_string(v.opponent);
-      text += ' ';
-      text += *v.name;
-      text += "\r\n";
+    for (std::size_t k = records.first[i]; k < records.first[i + 1]; ++k) {
+      const std::uint32_t opponent = records.entries[k].opponent;
+      size += 1 + ((opponent & member_records::outside) != 0
+                       ? 2 + widest_rating + outside_side(club, opponent).outside_name.size() +
+                             line_end.size()
+                       : parts.of(opponent).size());
     }
-    text += "#\r\n";
   }
-  return text;
+  byte_layer text(size);
+  for (std::size_t i = 0; i < club.members.size(); ++i) {
+    const std::string_view part = parts.of(i);
+    text.put(club.members[i].name);
+    text.put(line_end);
+    // His own rating is his part's first number.
+    text.put(part.substr(1, part.find(' ', 1) - 1));
+    text.put(line_end);
+    for (std::size_t k = records.first[i]; k < records.first[i + 1]; ++k) {
+      const auto& game = records.entries[k];
+      text.put(game.result);
+      if ((game.opponent & member_records::outside) != 0) {
+        const side& guest = outside_side(club, game.opponent);
+        opponent_parts::put(text, guest.outside_rating, guest.outside_name);
+      } else {
+        text.put(parts.of(game.opponent));
+      }
+    }
+    text.put('#');
+    text.put(line_end);
+  }
+  return std::move(text).done();
 }
 
+}  // namespace
+
+std::string rating_text(const club_data& club) { return rating_text_of(club, member_records(club)); }
+
 std::string run_in_memory(std::string_view rating_bytes, run_observer* observer,
-                          std::int32_t* players) {
+                          std::int32_t* players, run_listener* listener) {
   memory_fileops ops(rating_bytes);
   run_summary summary;
   try {
     if (observer) {
-      calculate(summary, nullptr, *observer, ops);
+      calculate(summary, listener, *observer, ops);
     } else {
-      calculate(summary, nullptr, ops);
+      calculate(summary, listener, ops);
     }
   } catch (const ioerror& error) {
     throw club_error(rating_file_name, error.line(), error.what());
@@ -298,7 +460,8 @@ bool keep_hand_made(fileops& ops, const std::string& old, text_encoding encoding
 write_outcome write_rating_file(fileops& ops, const club_data& club) {
   check_capacity(club);
   const std::string path = rating_file_name;
-  const std::string bytes = rating_text(club);
+  const member_records records(club);
+  const std::string bytes = rating_text_of(club, records);
   write_outcome outcome{false, false, club.members.size(), club.games.size()};
   refuse_unwritable(ops, path);
   file_handle held = no_file;
@@ -316,10 +479,15 @@ write_outcome write_rating_file(fileops& ops, const club_data& club) {
   }
   write_beside(ops, path, bytes);
   try {
-    const auto written = read_whole_file(ops, beside(path));
-    read_back check(club);
-    run_in_memory(written.value_or(std::string()), &check);
-    check.finish();
+    written_file_run written(ops, beside(path));
+    read_back check(club, records);
+    run_summary summary;
+    try {
+      calculate(summary, &check, written);
+    } catch (const ioerror& error) {
+      throw club_error(rating_file_name, error.line(), error.what());
+    }
+    check.compare(summary.players);
   } catch (...) {
     discard_beside(ops, path);
     throw;

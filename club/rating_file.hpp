@@ -23,7 +23,7 @@ std::string rating_text(const club_data& club);
 // throws club_error at the rating file's line. The player table holds the
 // run's ranking after it, of `players` entries.
 std::string run_in_memory(std::string_view rating_bytes, run_observer* observer = nullptr,
-                          std::int32_t* players = nullptr);
+                          std::int32_t* players = nullptr, run_listener* listener = nullptr);
 
 // The new ratings a run of the rating file gives, from the calculation's own
 // player table, for these players (by name) in their order.

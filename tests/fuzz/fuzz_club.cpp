@@ -1,7 +1,7 @@
 // Random members and games, from the fuzzer's bytes: written as RATING.TXT
 // and run, they give the new ratings a direct sum over the games gives; the
 // RATING.TXT the writer made, imported and written again, gives its bytes;
-// CLUB.TXT and GAMES.TXT read back what was written.
+// CLUB.TXT and GAMES.TXT read back what was written. In either encoding.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -42,13 +42,16 @@ class bytes_source {
 };
 
 // A name of the names rule, unique by its number, of 2 to 40 bytes; some
-// with a letter beyond ASCII.
-std::string name_for(std::size_t number, bytes_source& in) {
+// with a letter beyond ASCII in the encoding's bytes.
+std::string name_for(std::size_t number, bytes_source& in, text_encoding encoding) {
   static const char* const words[] = {"Anna", "Berg", "\xC3\x85sa", "Dahl", "von", "O'Neil",
                                       "Lind-Holm", "\xC3\x96" "berg", "Jr."};
+  static const char* const words_1252[] = {"Anna", "Berg", "\xC5sa",      "Dahl", "von",
+                                           "O'Neil", "Lind-Holm", "\xD6" "berg", "\x8A" "ar"};
+  const auto& pick = encoding == text_encoding::utf8 ? words : words_1252;
   std::string name = "P" + std::to_string(number);
   const unsigned count = in.next() % 5;
-  for (unsigned i = 0; i < count; ++i) name += std::string(" ") + words[in.next() % 9];
+  for (unsigned i = 0; i < count; ++i) name += std::string(" ") + pick[in.next() % 9];
   return name;
 }
 
@@ -61,9 +64,13 @@ double change_for(std::int32_t own, std::int32_t opponent, char mark) {
 }
 
 club_data random_club(bytes_source& in) {
-  club_data club{text_encoding::utf8, {}, {}, true};
-  const std::size_t members = 1 + in.next() % 40;
-  for (std::size_t i = 0; i < members; ++i) club.members.push_back({in.rating(), name_for(i, in)});
+  const unsigned shape = in.next();
+  const auto encoding = shape % 2 == 0 ? text_encoding::utf8 : text_encoding::windows_1252;
+  club_data club{encoding, {}, {}, true};
+  const std::size_t members = 1 + (shape / 2) % 40;
+  for (std::size_t i = 0; i < members; ++i) {
+    club.members.push_back({in.rating(), name_for(i, in, encoding)});
+  }
   while (!in.ended()) {
     game g;
     const unsigned kind = in.next();
@@ -123,9 +130,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(rated.at(m.name) == m.rating + std::llrint(change[m.name]));
   }
 
-  // Imported and written again: the same bytes.
+  // Imported and written again: the same bytes, also through the two files
+  // import writes.
   const auto again = club_of_writers_form(rating, club.encoding);
   require(again.has_value());
   require(rating_text(*again) == rating);
+  club_data kept{club.encoding, parse_club(club_text(again->members), club.encoding), {}, true};
+  kept.games = parse_games(games_text(*again), kept.members, club.encoding);
+  require(rating_text(kept) == rating);
   return 0;
 }
