@@ -52,12 +52,21 @@ void print_help() {
       "  game list [NAME]              list the games, or one player's\n"
       "  write                         write RATING.TXT from CLUB.TXT and GAMES.TXT\n"
       "  rate                          write, then run as without a command\n"
+      "  check                         check a hand-made RATING.TXT, changing nothing\n"
+      "  import                        make CLUB.TXT and GAMES.TXT from a checked\n"
+      "                                RATING.TXT\n"
+      "  new-period [NAME]             keep the period's files in the folder NAME\n"
+      "                                (today's date by default) and start the next\n"
+      "                                at the new ratings\n"
+      "  export --html FILE | --csv FILE [--semicolon]\n"
+      "                                write the ranking and the games as a page to\n"
+      "                                print, or the ranking for a spreadsheet\n"
       "A name may be given by the beginnings of its words (\"ann b\" for Anna Berg),\n"
       "case aside, where no other player's name begins so. A player from outside\n"
       "the club is given as his rating and name (\"2105 Jan Gast\").\n"
       "\n"
-      "Exit status: 0 on success, 1 when the run fails or a command is refused,\n"
-      "2 on a usage error.\n"
+      "Exit status: 0 on success, 1 when the run fails, a command is refused or\n"
+      "the check finds something, 2 on a usage error.\n"
       "\n"
       "Report faults on the Kvalmark home page: <%s>\n",
       command_name, command_name, kvalmark::home_page);
@@ -77,23 +86,6 @@ void print_version() {
   return exit_usage;
 }
 
-std::string warning_text(const kvalmark::run_warning& warning) {
-  using kind = kvalmark::run_warning::kind;
-  switch (warning.what) {
-    case kind::game_without_rating:
-      return "game line without an opponent rating; the first word of line " +
-             std::to_string(warning.source_line) + " was read as the opponent's rating";
-    case kind::text_after_hash:
-      return "text after \"#\" on this line became the next player's name";
-    case kind::data_after_ctrl_z: return "data after the Ctrl-Z on this line was ignored";
-    case kind::players_beyond_capacity:
-      return "this player and the rest of the file were ignored: at most " +
-             std::to_string(kvalmark::player_capacity) + " players are read";
-    case kind::byte_order_mark: return "a byte-order mark (EF BB BF) became part of the first name";
-  }
-  return "unknown warning";
-}
-
 // Prints each warning as the run meets it, in the compilers' form.
 class warning_printer final : public kvalmark::run_listener {
  public:
@@ -102,7 +94,7 @@ class warning_printer final : public kvalmark::run_listener {
   void warning(const kvalmark::run_warning& warning) override {
     if (quiet_) return;
     std::fprintf(stderr, "%s:%lld: warning: %s\n", summary_.rating_file.c_str(),
-                 static_cast<long long>(warning.line), warning_text(warning).c_str());
+                 static_cast<long long>(warning.line), kvalmark::warning_text(warning).c_str());
   }
 
  private:

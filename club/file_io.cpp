@@ -1,5 +1,7 @@
 #include "file_io.hpp"
 
+#include <utility>
+
 #include "club_files.hpp"
 #include "ioerror.hpp"
 
@@ -42,25 +44,45 @@ std::string beside(const std::string& path) { return path + ".new"; }
 
 void discard_beside(fileops& ops, const std::string& path) { ops.remove(beside(path)); }
 
-void write_beside(fileops& ops, const std::string& path, std::string_view bytes) {
+file_beside::file_beside(fileops& ops, const std::string& path) : ops_(ops), path_(path) {
   const std::string temporary = beside(path);
   ops.remove(temporary);  // what a crash left there
-  file_handle file = no_file;
-  if (const file_error error = ops.create_new(temporary, file)) fail_on_file(temporary, error);
-  file_error error;
-  {
-    open_file opened(ops, file);
-    std::size_t taken = 0;
-    error = ops.write(file, bytes.data(), bytes.size(), taken);
-    if (!error && taken < bytes.size()) error = {iocode::disk_full_system, 0};
-    if (!error) error = ops.sync(file);
-    const file_error closing = opened.close();
-    if (!error) error = closing;
+  if (const file_error error = ops.create_new(temporary, file_)) fail_on_file(temporary, error);
+}
+
+file_beside::~file_beside() {
+  if (file_ != no_file) ops_.close(file_);
+  if (!finished_) ops_.remove(beside(path_));
+}
+
+void file_beside::fail(file_error error) {
+  ops_.close(file_);
+  file_ = no_file;
+  ops_.remove(beside(path_));
+  fail_on_file(path_, error);
+}
+
+void file_beside::write(std::string_view piece) {
+  std::size_t taken = 0;
+  file_error error = ops_.write(file_, piece.data(), piece.size(), taken);
+  if (!error && taken < piece.size()) error = {iocode::disk_full_system, 0};
+  if (error) fail(error);
+}
+
+void file_beside::finish() {
+  if (const file_error error = ops_.sync(file_)) fail(error);
+  const file_handle file = std::exchange(file_, no_file);
+  if (const file_error error = ops_.close(file)) {
+    ops_.remove(beside(path_));
+    fail_on_file(path_, error);
   }
-  if (error) {
-    ops.remove(temporary);
-    fail_on_file(path, error);
-  }
+  finished_ = true;
+}
+
+void write_beside(fileops& ops, const std::string& path, std::string_view bytes) {
+  file_beside file(ops, path);
+  file.write(bytes);
+  file.finish();
 }
 
 void put_in_place(fileops& ops, const std::string& path) {

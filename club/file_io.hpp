@@ -17,6 +17,26 @@ std::string read_open_file(fileops& ops, file_handle file, const std::string& pa
 // Where a file is written before it takes its place.
 std::string beside(const std::string& path);
 
+// A file written beside `path` in pieces, then synced; what was begun is
+// removed again unless it was finished. The caller puts it in place with
+// put_in_place.
+class file_beside {
+ public:
+  file_beside(fileops& ops, const std::string& path);
+  ~file_beside();
+  file_beside(const file_beside&) = delete;
+  file_beside& operator=(const file_beside&) = delete;
+  void write(std::string_view piece);
+  void finish();
+
+ private:
+  void fail(file_error error);
+  fileops& ops_;
+  std::string path_;
+  file_handle file_ = no_file;
+  bool finished_ = false;
+};
+
 // Writes the bytes beside `path` and syncs them; the caller puts them in
 // place with put_in_place. A failure removes what was begun.
 void write_beside(fileops& ops, const std::string& path, std::string_view bytes);

@@ -36,12 +36,13 @@ struct game_ref {
 class checker {
  public:
   checker(std::string_view bytes, text_encoding encoding)
-      : players_(read_records(bytes)), encoding_(encoding) {}
+      : players_(read_records(bytes, &warnings_)), encoding_(encoding) {}
 
   check_outcome run() {
     outcome_.club.encoding = encoding_;
     outcome_.club.has_games_file = true;
     outcome_.players = players_.size();
+    for (const auto& w : warnings_) note(kind::read_otherwise, w.line, warning_text(w));
     take_members();
     resolve_opponents();
     pair_games();
@@ -252,6 +253,7 @@ class checker {
     }
   }
 
+  std::vector<run_warning> warnings_;  // filled as players_ is read
   std::vector<read_player> players_;
   text_encoding encoding_;
   check_outcome outcome_;

@@ -22,6 +22,7 @@ struct finding {
     against_oneself,
     name_twice,
     name_refused,         // breaks the names rule
+    read_otherwise,       // a warning of the run: the line reads otherwise than it looks
   };
   kind what;
   std::int64_t line;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 
 #include "file_io.hpp"
@@ -261,9 +262,11 @@ class read_back final : public run_listener {
   std::optional<run_warning> warned_;
 };
 
-class record_collector final : public run_observer {
+class record_collector final : public run_observer, public run_listener {
  public:
   std::vector<read_player> players;
+  std::vector<run_warning> warnings;
+  void warning(const run_warning& warning) override { warnings.push_back(warning); }
   void player(std::int64_t line, std::string_view name, std::int32_t rating) override {
     players.push_back({line, std::string(name), rating, {}, 0});
   }
@@ -300,7 +303,8 @@ class opponent_parts {
     }
     bytes_ = std::move(parts).done();
   }
-  static std::size_t put(byte_layer& out, std::int32_t rating, std::string_view name) {
+  template <typename Layer>
+  static std::size_t put(Layer& out, std::int32_t rating, std::string_view name) {
     const rating_digits digits(rating);
     out.put(' ');
     out.put(digits.view());
@@ -323,45 +327,74 @@ class opponent_parts {
 
 namespace {
 
-std::string rating_text_of(const club_data& club, const member_records& records) {
-  const opponent_parts parts(club.members);
-  std::size_t size = parts.total() + club.members.size() * (2 * line_end.size() + 2);
-  for (std::size_t i = 0; i < club.members.size(); ++i) {
-    for (std::size_t k = records.first[i]; k < records.first[i + 1]; ++k) {
-      const std::uint32_t opponent = records.entries[k].opponent;
-      size += 1 + ((opponent & member_records::outside) != 0
-                       ? 2 + widest_rating + outside_side(club, opponent).outside_name.size() +
-                             line_end.size()
-                       : parts.of(opponent).size());
-    }
+// The file laid down into a buffer of a fixed size, passed on whenever a
+// line would not fit: a file of a million lines is made without growing.
+class piece_layer {
+ public:
+  explicit piece_layer(std::function<void(std::string_view)> take)
+      : take_(std::move(take)), buffer_(std::size_t{1} << 20, '\0') {}
+  // Room for a line of at most `size` bytes.
+  void room(std::size_t size) {
+    if (at_ + size <= buffer_.size()) return;
+    flush();
+    if (size > buffer_.size()) buffer_.resize(size);
   }
-  byte_layer text(size);
+  void put(std::string_view text) {
+    std::memcpy(buffer_.data() + at_, text.data(), text.size());
+    at_ += text.size();
+  }
+  void put(char c) { buffer_[at_++] = c; }
+  void flush() {
+    if (at_ > 0) take_(std::string_view(buffer_).substr(0, at_));
+    at_ = 0;
+  }
+
+ private:
+  std::function<void(std::string_view)> take_;
+  std::string buffer_;
+  std::size_t at_ = 0;
+};
+
+void lay_rating_file(const club_data& club, const member_records& records, piece_layer& out) {
+  const opponent_parts parts(club.members);
   for (std::size_t i = 0; i < club.members.size(); ++i) {
+    const std::string_view name = club.members[i].name;
     const std::string_view part = parts.of(i);
-    text.put(club.members[i].name);
-    text.put(line_end);
+    out.room(name.size() + part.size() + 2 * line_end.size());
+    out.put(name);
+    out.put(line_end);
     // His own rating is his part's first number.
-    text.put(part.substr(1, part.find(' ', 1) - 1));
-    text.put(line_end);
+    out.put(part.substr(1, part.find(' ', 1) - 1));
+    out.put(line_end);
     for (std::size_t k = records.first[i]; k < records.first[i + 1]; ++k) {
       const auto& game = records.entries[k];
-      text.put(game.result);
       if ((game.opponent & member_records::outside) != 0) {
         const side& guest = outside_side(club, game.opponent);
-        opponent_parts::put(text, guest.outside_rating, guest.outside_name);
+        out.room(3 + widest_rating + guest.outside_name.size() + line_end.size());
+        out.put(game.result);
+        opponent_parts::put(out, guest.outside_rating, guest.outside_name);
       } else {
-        text.put(parts.of(game.opponent));
+        const std::string_view opponent = parts.of(game.opponent);
+        out.room(1 + opponent.size());
+        out.put(game.result);
+        out.put(opponent);
       }
     }
-    text.put('#');
-    text.put(line_end);
+    out.room(1 + line_end.size());
+    out.put('#');
+    out.put(line_end);
   }
-  return std::move(text).done();
+  out.flush();
 }
 
 }  // namespace
 
-std::string rating_text(const club_data& club) { return rating_text_of(club, member_records(club)); }
+std::string rating_text(const club_data& club) {
+  std::string text;
+  piece_layer out([&](std::string_view piece) { text += piece; });
+  lay_rating_file(club, member_records(club), out);
+  return text;
+}
 
 std::string run_in_memory(std::string_view rating_bytes, run_observer* observer,
                           std::int32_t* players, run_listener* listener) {
@@ -402,9 +435,16 @@ std::vector<member> rated_anew(std::string_view rating_bytes, const std::vector<
   return rated;
 }
 
-std::vector<read_player> read_records(std::string_view rating_bytes) {
+std::vector<read_player> read_records(std::string_view rating_bytes,
+                                      std::vector<run_warning>* warnings) {
   record_collector records;
-  run_in_memory(rating_bytes, &records);
+  try {
+    run_in_memory(rating_bytes, &records, nullptr, &records);
+  } catch (...) {
+    if (warnings) *warnings = std::move(records.warnings);
+    throw;
+  }
+  if (warnings) *warnings = std::move(records.warnings);
   return std::move(records.players);
 }
 
@@ -460,8 +500,6 @@ bool keep_hand_made(fileops& ops, const std::string& old, text_encoding encoding
 write_outcome write_rating_file(fileops& ops, const club_data& club) {
   check_capacity(club);
   const std::string path = rating_file_name;
-  const member_records records(club);
-  const std::string bytes = rating_text_of(club, records);
   write_outcome outcome{false, false, club.members.size(), club.games.size()};
   refuse_unwritable(ops, path);
   file_handle held = no_file;
@@ -469,15 +507,26 @@ write_outcome write_rating_file(fileops& ops, const club_data& club) {
     if (error.code != iocode::file_not_found) fail_on_file(path, error);
   }
   open_file old_file(ops, held);
-  if (held != no_file) {
-    const std::string old = read_open_file(ops, held, path);
-    if (old == bytes) {
+  const std::string old = held != no_file ? read_open_file(ops, held, path) : std::string();
+  const member_records records(club);
+  {
+    // Compared with the old file as it is written.
+    bool same = held != no_file;
+    std::size_t written = 0;
+    file_beside file(ops, path);
+    piece_layer out([&](std::string_view piece) {
+      same = same && written + piece.size() <= old.size() &&
+             old.compare(written, piece.size(), piece) == 0;
+      written += piece.size();
+      file.write(piece);
+    });
+    lay_rating_file(club, records, out);
+    if (same && written == old.size()) {
       outcome.unchanged = true;
       return outcome;
     }
-    outcome.backed_up = keep_hand_made(ops, old, club.encoding);
+    file.finish();
   }
-  write_beside(ops, path, bytes);
   try {
     written_file_run written(ops, beside(path));
     read_back check(club, records);
@@ -488,6 +537,7 @@ write_outcome write_rating_file(fileops& ops, const club_data& club) {
       throw club_error(rating_file_name, error.line(), error.what());
     }
     check.compare(summary.players);
+    if (held != no_file) outcome.backed_up = keep_hand_made(ops, old, club.encoding);
   } catch (...) {
     discard_beside(ops, path);
     throw;

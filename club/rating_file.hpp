@@ -43,7 +43,9 @@ struct read_player {
   std::vector<read_game> games;
   std::int64_t close_line = 0;
 };
-std::vector<read_player> read_records(std::string_view rating_bytes);
+// `warnings`, if given, gets what the run warned of.
+std::vector<read_player> read_records(std::string_view rating_bytes,
+                                      std::vector<run_warning>* warnings = nullptr);
 
 // The club a rating file in the writer's form was written from (a game's
 // white being the earlier member in the file), or nothing where the file is

@@ -319,6 +319,23 @@ void calculate(run_summary& summary, run_listener* listener, run_observer& obser
   calculate_observed(summary, listener, &observer, ops, widest_scan_width());
 }
 
+std::string warning_text(const run_warning& warning) {
+  using kind = run_warning::kind;
+  switch (warning.what) {
+    case kind::game_without_rating:
+      return "game line without an opponent rating; the first word of line " +
+             std::to_string(warning.source_line) + " was read as the opponent's rating";
+    case kind::text_after_hash:
+      return "text after \"#\" on this line became the next player's name";
+    case kind::data_after_ctrl_z: return "data after the Ctrl-Z on this line was ignored";
+    case kind::players_beyond_capacity:
+      return "this player and the rest of the file were ignored: at most " +
+             std::to_string(player_capacity) + " players are read";
+    case kind::byte_order_mark: return "a byte-order mark (EF BB BF) became part of the first name";
+  }
+  return "unknown warning";
+}
+
 run_summary calculate(fileops& ops) {
   run_summary summary;
   calculate(summary, nullptr, ops);

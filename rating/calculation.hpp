@@ -44,6 +44,9 @@ struct run_warning {
   std::int64_t source_line = 0;
 };
 
+// A warning in words, without the file and line.
+std::string warning_text(const run_warning& warning);
+
 // Told of each warning as the run meets it, so that a failing run has told
 // all it met before its failure.
 class run_listener {

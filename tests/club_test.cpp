@@ -486,6 +486,23 @@ TEST(check, finds_each_fault_of_a_hand_made_file) {
        {"Anna Berg", "1850", "#", "ANNA BERG", "1700", "#"},
        {{kind::name_twice, 4}},
        "\"ANNA BERG\" is, case and blanks aside, the name on line 1 too"},
+      {"a byte-order mark",
+       {"\xEF\xBB\xBF" "Anna Berg", "1850", "#"},
+       {{kind::read_otherwise, 1}},
+       "a byte-order mark (EF BB BF) became part of the first name"},
+      {"text after the hash",
+       {"Anna Berg", "1850", "# Erik Dahl", "1900", "#"},
+       {{kind::read_otherwise, 3}},
+       "text after \"#\" on this line became the next player's name"},
+      {"a rating on the next line",
+       {"Anna Berg", "1850", "1", "1900 Erik Dahl", "#", "Erik Dahl", "1900", "0 1850 Anna Berg", "#"},
+       {{kind::read_otherwise, 3}},
+       "game line without an opponent rating; the first word of line 4 was read as the opponent's "
+       "rating"},
+      {"data after a Ctrl-Z",
+       {"Anna Berg", "1850", "#", "\x1A" "Erik Dahl", "1900", "#"},
+       {{kind::read_otherwise, 4}},
+       "data after the Ctrl-Z on this line was ignored"},
       {"the longest name wins",
        {"Erik", "1850", "1 1900 Erik Dahl", "#", "Erik Dahl", "1900", "0 1850 Erik", "#"},
        {},
@@ -549,6 +566,8 @@ TEST_F(import_test, refuses_while_a_finding_remains_or_the_files_exist) {
        "GAMES.TXT: it exists already, and import makes it anew; move it away first."},
       {"a run that fails", crlf_lines({"Anna Berg", "1850", "x 18z0 Erik", "#"}), nullptr,
        "RATING.TXT:3: Invalid numeric input."},
+      {"a line the run reads otherwise", crlf_lines({"Anna Berg", "1850", "# Erik Dahl", "1900", "#"}),
+       nullptr, "RATING.TXT: the check finds what must be mended first; nothing is written."},
   };
   for (const auto& c : cases) {
     const working_directory fresh;
