@@ -216,30 +216,67 @@ std::vector<game> parse_games(std::string_view bytes, const std::vector<member>&
   return games;
 }
 
-std::string club_line(const member& m) { return std::to_string(m.rating) + " " + m.name; }
-
 namespace {
-std::string side_text(const side& s, const std::vector<member>& members) {
-  if (s.member) return members[*s.member].name;
-  return std::to_string(s.outside_rating) + " " + s.outside_name;
+
+// Each line appended to the file's text where it is made: a file of many
+// lines takes no allocation of its own for each.
+void append_club_line(std::string& text, const member& m) {
+  text += std::to_string(m.rating);
+  text += ' ';
+  text += m.name;
 }
+
+void append_side(std::string& text, const side& s, const std::vector<member>& members) {
+  if (s.member) {
+    text += members[*s.member].name;
+    return;
+  }
+  text += std::to_string(s.outside_rating);
+  text += ' ';
+  text += s.outside_name;
+}
+
+void append_game_line(std::string& text, const game& g, const std::vector<member>& members) {
+  if (!g.date.empty()) {
+    text += g.date;
+    text += ' ';
+  }
+  append_side(text, g.white, members);
+  text += ' ';
+  text += result_text(g.result);
+  text += ' ';
+  append_side(text, g.black, members);
+}
+
 }  // namespace
 
+std::string club_line(const member& m) {
+  std::string line;
+  append_club_line(line, m);
+  return line;
+}
+
 std::string game_line(const game& g, const std::vector<member>& members) {
-  std::string line = g.date.empty() ? std::string() : g.date + " ";
-  return line + side_text(g.white, members) + " " + result_text(g.result) + " " +
-         side_text(g.black, members);
+  std::string line;
+  append_game_line(line, g, members);
+  return line;
 }
 
 std::string club_text(const std::vector<member>& members) {
   std::string text;
-  for (const auto& m : members) text += club_line(m) + "\r\n";
+  for (const auto& m : members) {
+    append_club_line(text, m);
+    text += "\r\n";
+  }
   return text;
 }
 
 std::string games_text(const club_data& club) {
   std::string text;
-  for (const auto& g : club.games) text += game_line(g, club.members) + "\r\n";
+  for (const auto& g : club.games) {
+    append_game_line(text, g, club.members);
+    text += "\r\n";
+  }
   return text;
 }
 

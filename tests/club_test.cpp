@@ -11,11 +11,14 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "club_files.hpp"
 #include "export.hpp"
+#include "faulty_fileops.hpp"
 #include "file_io.hpp"
 #include "killing_fileops.hpp"
 #include "new_period.hpp"
@@ -27,6 +30,7 @@ namespace kvalmark::club {
 namespace {
 
 using testing::crlf_lines;
+using testing::file_call;
 using testing::file_exists;
 using testing::read_file;
 using testing::working_directory;
@@ -814,6 +818,121 @@ TEST_F(export_test, refuses_a_list_that_is_not_the_result) {
             "first.");
   EXPECT_EQ(message_of([] { write_export(system_fileops(), "Resultat.txt", "x"); }),
             "Resultat.txt: it is one of the period's own files; give another name.");
+}
+
+}  // namespace
+}  // namespace kvalmark::club
+
+namespace kvalmark::club {
+namespace {
+
+// ---- every file call of the club's commands failing in turn ----------------
+
+// Each call of the kind, from the first on, fails with 5 as a disk or a
+// folder would refuse it; `after` looks at what is left, and the loop stops
+// where the command makes no more calls of the kind.
+void fail_each_call(const std::function<void()>& prepare,
+                    const std::function<void(fileops&)>& command,
+                    const std::function<void(file_call, int, bool)>& after) {
+  const file_call kinds[] = {file_call::open_read,  file_call::close,   file_call::inspect,
+                             file_call::create_new, file_call::sync,    file_call::replace,
+                             file_call::remove,     file_call::hold,    file_call::make_directory,
+                             file_call::write};
+  for (const file_call kind : kinds) {
+    for (int n = 1;; ++n) {
+      const working_directory fresh;
+      prepare();
+      testing::faulty_fileops ops;
+      // Writes fail by the byte: the first of every file.
+      ops.arm({kind, kind == file_call::write ? 0 : n, {5, 0}});
+      bool failed = false;
+      try {
+        command(ops);
+      } catch (const club_error&) {
+        failed = true;
+      }
+      if (kind == file_call::write ? n > 1 : ops.calls(kind) < n) break;
+      EXPECT_EQ(ops.open_files(), 0u) << static_cast<int>(kind) << " " << n;
+      after(kind, n, failed);
+    }
+  }
+}
+
+// Each file as it was, or as the whole command leaves it.
+void expect_before_or_whole(const std::map<std::string, std::string>& before,
+                            const std::map<std::string, std::string>& whole, file_call kind,
+                            int n) {
+  const auto now = snapshot();
+  std::set<std::string> paths;
+  for (const auto* files : {&before, &whole, &now}) {
+    for (const auto& [path, bytes] : *files) paths.insert(path);
+  }
+  const auto at = [](const std::map<std::string, std::string>& files, const std::string& path) {
+    const auto found = files.find(path);
+    return found == files.end() ? std::optional<std::string>() : found->second;
+  };
+  for (const auto& path : paths) {
+    EXPECT_TRUE(at(now, path) == at(before, path) || at(now, path) == at(whole, path))
+        << path << " after call " << n << " of kind " << static_cast<int>(kind);
+  }
+}
+
+TEST(file_faults, writing_leaves_each_file_as_it_was_or_written_whole) {
+  const auto prepare = [] {
+    write_file("CLUB.TXT", "1850 Anna Berg\r\n1900 Erik Dahl\r\n");
+    write_file("GAMES.TXT", "Anna Berg 1-0 Erik Dahl\r\n");
+    // Hand-made, its lines ended by LF alone: kept as RATING.BAK on the way.
+    write_file("RATING.TXT", "Anna Berg\n1850\n#\nErik Dahl\n1900\n#\n");
+  };
+  std::map<std::string, std::string> before;
+  std::map<std::string, std::string> whole;
+  {
+    const working_directory reference;
+    prepare();
+    before = snapshot();
+    write_rating_file(system_fileops(), *load_club(system_fileops()));
+    whole = snapshot();
+  }
+  ASSERT_TRUE(whole.contains("./RATING.BAK"));
+  fail_each_call(
+      prepare, [](fileops& ops) { write_rating_file(ops, *load_club(ops)); },
+      [&](file_call kind, int n, bool failed) {
+        expect_before_or_whole(before, whole, kind, n);
+        // Only a failure that changes nothing of the outcome may pass unsaid.
+        if (!failed) {
+          EXPECT_EQ(snapshot(), whole) << static_cast<int>(kind) << " " << n;
+        }
+        EXPECT_FALSE(file_exists("RATING.TXT.new") && kind != file_call::remove);
+      });
+}
+
+TEST(file_faults, a_next_period_that_fails_is_finished_by_the_next_call) {
+  const auto prepare = [] {
+    write_file("CLUB.TXT", "1850 Anna Berg\r\n1900 Erik Dahl\r\n");
+    write_file("GAMES.TXT", "Anna Berg 1-0 Erik Dahl\r\n");
+    write_rating_file(system_fileops(), *load_club(system_fileops()));
+    write_file("RESULTAT.TXT", run_in_memory(read_file("RATING.TXT")));
+  };
+  std::map<std::string, std::string> whole;
+  {
+    const working_directory reference;
+    prepare();
+    start_new_period(system_fileops(), "spring", "2026-03-31");
+    whole = snapshot();
+  }
+  fail_each_call(
+      prepare, [](fileops& ops) { start_new_period(ops, "spring", "2026-03-31"); },
+      [&](file_call kind, int n, bool failed) {
+        // Begun and failed: the next call finishes it; refused before it
+        // was begun: it may be started again.
+        if (failed && !finish_half_done_period(system_fileops())) {
+          start_new_period(system_fileops(), "spring", "2026-03-31");
+        }
+        std::map<std::string, std::string> now = snapshot();
+        // A copy begun beside its place that the failure left is not the period's.
+        std::erase_if(now, [](const auto& file) { return file.first.ends_with(".new"); });
+        EXPECT_EQ(now, whole) << "call " << n << " of kind " << static_cast<int>(kind);
+      });
 }
 
 }  // namespace

@@ -15,7 +15,23 @@
 
 namespace kvalmark::testing {
 
-enum class file_call { open_read, create, read, write, close, memory };
+enum class file_call {
+  open_read,
+  create,
+  read,
+  write,
+  close,
+  memory,
+  // The calls of the files replaced whole.
+  inspect,
+  create_new,
+  sync,
+  replace,
+  remove,
+  make_directory,
+  hold,
+};
+inline constexpr std::size_t file_call_kinds = 13;
 
 // The real file calls, with faults aimed where a disk would have them: at
 // bytes of a file, whatever pieces the calls carry, so that writers passing
@@ -24,8 +40,9 @@ class faulty_fileops final : public forwarding_fileops {
  public:
   struct fault {
     file_call kind;
-    // Opens, closes and memory: the nth call of the kind, from 1; memory
-    // fails as the system's does, with std::bad_alloc, whatever the error. Reads and writes:
+    // Opens, closes, memory and the calls of the files replaced whole: the
+    // nth call of the kind, from 1; memory fails as the system's does, with
+    // std::bad_alloc, whatever the error. Reads and writes:
     // every call that would carry this byte of the file (for a read, also
     // the one that would find the end of the file there).
     std::int64_t at;
@@ -95,6 +112,36 @@ class faulty_fileops final : public forwarding_fileops {
     if (const auto* f = nth_call(file_call::close)) return f->error;
     return result;
   }
+  file_error inspect(const std::string& path, entry_status& status) override {
+    if (const auto* f = nth_call(file_call::inspect)) return f->error;
+    return real().inspect(path, status);
+  }
+  file_error create_new(const std::string& path, file_handle& file) override {
+    if (const auto* f = nth_call(file_call::create_new)) return f->error;
+    const file_error error = real().create_new(path, file);
+    return track(error, file);
+  }
+  file_error sync(file_handle file) override {
+    if (const auto* f = nth_call(file_call::sync)) return f->error;
+    return real().sync(file);
+  }
+  file_error replace(const std::string& from, const std::string& to) override {
+    if (const auto* f = nth_call(file_call::replace)) return f->error;
+    return real().replace(from, to);
+  }
+  file_error remove(const std::string& path) override {
+    if (const auto* f = nth_call(file_call::remove)) return f->error;
+    return real().remove(path);
+  }
+  file_error make_directory(const std::string& path) override {
+    if (const auto* f = nth_call(file_call::make_directory)) return f->error;
+    return real().make_directory(path);
+  }
+  file_error hold(const std::string& path, file_handle& file) override {
+    if (const auto* f = nth_call(file_call::hold)) return f->error;
+    const file_error error = real().hold(path, file);
+    return track(error, file);
+  }
 
   void* program_memory(std::size_t bytes) override {
     if (nth_call(file_call::memory)) throw std::bad_alloc();
@@ -128,7 +175,7 @@ class faulty_fileops final : public forwarding_fileops {
 
   std::vector<fault> faults_;
   std::int64_t room_ = no_limit;
-  std::array<int, 6> counts_{};
+  std::array<int, file_call_kinds> counts_{};
   std::size_t read_limit_ = std::numeric_limits<std::size_t>::max();
   // Of the files open; a truncate leaves them, as it leaves the system's.
   std::map<file_handle, std::int64_t> offsets_;
