@@ -61,18 +61,22 @@ void BM_MakeTheBytes(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(club::rating_text(big_club()));
 }
 
-// What writing takes but the read-back: the bytes made, written beside,
-// synced and renamed in place.
-void BM_WriteWithoutReadBack(benchmark::State& state) {
+// The floor the disk sets: the same bytes, made before, written beside
+// RATING.TXT and synced.
+void BM_SyncTheBytesAlone(benchmark::State& state) {
   scratch_directory dir;
-  auto& ops = kvalmark::system_fileops();
+  const std::string bytes = club::rating_text(big_club());
   for (auto _ : state) {
-    club::replace_whole_file(ops, kvalmark::rating_file_name, club::rating_text(big_club()));
+    club::write_beside(kvalmark::system_fileops(), kvalmark::rating_file_name, bytes);
+    state.PauseTiming();
+    club::discard_beside(kvalmark::system_fileops(), kvalmark::rating_file_name);
+    state.ResumeTiming();
   }
 }
 
-// The whole of `write`, the read-back through the run included.
-void BM_WriteWithReadBack(benchmark::State& state) {
+// The whole of `write`: the bytes laid down, synced, read back by a run of
+// the written file, and put in place.
+void BM_Write(benchmark::State& state) {
   scratch_directory dir;
   for (auto _ : state) {
     state.PauseTiming();
@@ -86,7 +90,7 @@ void BM_WriteWithReadBack(benchmark::State& state) {
 
 BENCHMARK(BM_RunReadsIt)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_MakeTheBytes)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_WriteWithoutReadBack)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_WriteWithReadBack)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SyncTheBytesAlone)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Write)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 BENCHMARK_MAIN();
