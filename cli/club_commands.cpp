@@ -1,8 +1,8 @@
 #include "club_commands.hpp"
 
 #include <cstdio>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,8 +62,8 @@ void say(std::FILE* stream, const std::string& text, club::text_encoding encodin
   put_text(stream, shown(text, encoding) + "\n");
 }
 
-void echo(const char* file, std::size_t line, const std::string& text,
-          club::text_encoding encoding, const char* what = "") {
+void echo(const char* file, std::size_t line, const std::string& text, club::text_encoding encoding,
+          const char* what = "") {
   say(stdout, std::string(file) + ":" + std::to_string(line) + ": " + what + text, encoding);
 }
 
@@ -183,9 +183,9 @@ int player_command(club_session& session, const arguments& args) {
     const std::size_t m = session.member(args[1]);
     for (std::size_t i = 0; i < club.games.size(); ++i) {
       if (plays_in(club.games[i], m)) {
-        throw club::club_error(club::games_file_name, static_cast<std::int64_t>(i + 1),
-                               "\"" + shown(club.members[m].name, club.encoding) +
-                                   "\" has games; delete them first");
+        throw club::club_error(
+            club::games_file_name, static_cast<std::int64_t>(i + 1),
+            "\"" + shown(club.members[m].name, club.encoding) + "\" has games; delete them first");
       }
     }
     const std::string line = club::club_line(club.members[m]);
@@ -240,15 +240,15 @@ int game_command(club_session& session, const arguments& args) {
   if (what == "add") {
     club.games.push_back(game_from(session, {args.begin() + 1, args.end()}));
     session.save(false, true);
-    echo(club::games_file_name, club.games.size(),
-         club::game_line(club.games.back(), club.members), club.encoding);
+    echo(club::games_file_name, club.games.size(), club::game_line(club.games.back(), club.members),
+         club.encoding);
   } else if (what == "edit") {
-    if (args.size() < 2) throw usage_error{"usage: kvalmark-cli game edit N [--date DATE] WHITE RESULT BLACK"};
+    if (args.size() < 2)
+      throw usage_error{"usage: kvalmark-cli game edit N [--date DATE] WHITE RESULT BLACK"};
     const std::size_t n = game_number(args[1], club);
     club.games[n] = game_from(session, {args.begin() + 2, args.end()});
     session.save(false, true);
-    echo(club::games_file_name, n + 1, club::game_line(club.games[n], club.members),
-         club.encoding);
+    echo(club::games_file_name, n + 1, club::game_line(club.games[n], club.members), club.encoding);
   } else if (what == "delete") {
     need(args, 2, "game delete N");
     const std::size_t n = game_number(args[1], club);
@@ -278,8 +278,8 @@ int write_command(club_session& session) {
     std::printf("Kept the hand-made %s as %s.\n", rating_file_name, club::backup_file_name);
   }
   std::printf("%s %s: %zu player%s, %zu game%s.\n", rating_file_name,
-              outcome.unchanged ? "is up to date" : "written", outcome.players, outcome.players == 1 ? "" : "s", outcome.games,
-              outcome.games == 1 ? "" : "s");
+              outcome.unchanged ? "is up to date" : "written", outcome.players,
+              outcome.players == 1 ? "" : "s", outcome.games, outcome.games == 1 ? "" : "s");
   return 0;
 }
 
@@ -375,8 +375,8 @@ int export_command(club_session& session, const arguments& args) {
   return 0;
 }
 
-constexpr const char* commands[] = {"write",  "rate",       "player", "game",
-                                    "check",  "import",     "new-period", "export"};
+constexpr const char* commands[] = {"write", "rate",   "player",     "game",
+                                    "check", "import", "new-period", "export"};
 
 bool is_command(std::string_view word) {
   for (const char* c : commands) {

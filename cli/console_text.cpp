@@ -16,8 +16,8 @@ namespace {
 
 std::wstring wide(std::string_view text) {
   if (text.empty()) return {};
-  const int n = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                      nullptr, 0);
+  const int n =
+      ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring out(static_cast<std::size_t>(n), L'\0');
   ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
   return out;
@@ -47,12 +47,12 @@ std::vector<ansi_argument> ansi_arguments(int argc, wchar_t** argv) {
     if (!arg.empty()) {
       BOOL defaulted = FALSE;
       const int length = static_cast<int>(arg.size());
-      const int n = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, arg.data(), length,
-                                          nullptr, 0, nullptr, &defaulted);
+      const int n = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, arg.data(), length, nullptr,
+                                          0, nullptr, &defaulted);
       converted.text.resize(static_cast<std::size_t>(n));
       defaulted = FALSE;
-      ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, arg.data(), length,
-                            converted.text.data(), n, nullptr, &defaulted);
+      ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, arg.data(), length, converted.text.data(),
+                            n, nullptr, &defaulted);
       converted.exact = !defaulted;
     }
     args.push_back(std::move(converted));

@@ -60,7 +60,8 @@ side parse_side(std::string_view text, const char* colour, const std::vector<mem
     // A reader of RATING.TXT takes the longest member's name the text after
     // a rating begins with for the opponent.
     for (const auto word : words_of(name)) {
-      const std::string_view begin = name.substr(0, static_cast<std::size_t>(word.data() + word.size() - name.data()));
+      const std::string_view begin =
+          name.substr(0, static_cast<std::size_t>(word.data() + word.size() - name.data()));
       if (begin.size() < name.size() && match.find_exactly(begin)) {
         fail(file, line,
              "\"" + std::string(name) + "\" begins with the name of the member \"" +
@@ -138,7 +139,8 @@ std::vector<member> parse_club(std::string_view bytes, text_encoding encoding) {
 
 exact_matcher::exact_matcher(const std::vector<member>& members, text_encoding encoding)
     : encoding_(encoding) {
-  for (std::size_t i = 0; i < members.size(); ++i) places_.emplace(folded(members[i].name, encoding), i);
+  for (std::size_t i = 0; i < members.size(); ++i)
+    places_.emplace(folded(members[i].name, encoding), i);
 }
 
 std::optional<std::size_t> exact_matcher::find(std::string_view name) const {
@@ -161,13 +163,15 @@ std::optional<std::size_t> prefix_matcher::find(std::string_view name) const {
     const auto words = words_of(own);
     if (words.size() < typed.size()) continue;
     bool begins = true;
-    for (std::size_t w = 0; w < typed.size() && begins; ++w) begins = words[w].starts_with(typed[w]);
+    for (std::size_t w = 0; w < typed.size() && begins; ++w)
+      begins = words[w].starts_with(typed[w]);
     if (begins) found.push_back(i);
   }
   if (found.empty()) return std::nullopt;
   if (found.size() > 1) {
     std::string names;
-    for (const std::size_t i : found) names += (names.empty() ? "\"" : ", \"") + members_[i].name + "\"";
+    for (const std::size_t i : found)
+      names += (names.empty() ? "\"" : ", \"") + members_[i].name + "\"";
     fail({}, 0, "\"" + std::string(name) + "\" may be any of " + names + "; type more of the name");
   }
   return found.front();
@@ -194,8 +198,8 @@ game parse_game(std::string_view text, const std::vector<member>& members,
   g.result = *result_of(*result_word, encoding);
   const auto split = static_cast<std::size_t>(result_word->data() - text.data());
   g.white = parse_side(text.substr(0, split), "white", members, match, encoding, file, line);
-  g.black = parse_side(text.substr(split + result_word->size()), "black", members, match,
-                       encoding, file, line);
+  g.black = parse_side(text.substr(split + result_word->size()), "black", members, match, encoding,
+                       file, line);
   if (!g.white.member && !g.black.member) {
     fail(file, line, "a game has at most one player from outside the club");
   }

@@ -120,8 +120,8 @@ std::string html_page(const period_list& list) {
       const game& g = list.club->games[i];
       page += "<tr><td class=\"number\">" + std::to_string(i + 1) + "</td><td>" + g.date +
               "</td><td>" + html_escaped(side_name(g.white, *list.club)) + "</td><td>" +
-              result_shown(g.result) + "</td><td>" +
-              html_escaped(side_name(g.black, *list.club)) + "</td></tr>\n";
+              result_shown(g.result) + "</td><td>" + html_escaped(side_name(g.black, *list.club)) +
+              "</td></tr>\n";
     }
     page += "</tbody>\n</table>\n";
   }

@@ -20,7 +20,8 @@ char32_t from_windows_1252(unsigned char byte) {
 }
 
 std::optional<unsigned char> to_windows_1252(char32_t letter) {
-  if (letter < 0x80 || (letter >= 0xA0 && letter <= 0xFF)) return static_cast<unsigned char>(letter);
+  if (letter < 0x80 || (letter >= 0xA0 && letter <= 0xFF))
+    return static_cast<unsigned char>(letter);
   for (std::size_t i = 0; i < windows_1252_high.size(); ++i) {
     if (windows_1252_high[i] == letter && letter != 0) return static_cast<unsigned char>(0x80 + i);
   }

@@ -51,7 +51,8 @@ void copy_into(fileops& ops, const std::string& folder) {
 // of names and ratings, each put in place; RESULTAT.TXT moved last.
 period_outcome complete(fileops& ops, const std::string& folder) {
   const auto rating = read_whole_file(ops, in_folder(folder, rating_file_name));
-  if (!rating) refuse(period_journal_name, "the period's folder " + folder + " holds no RATING.TXT");
+  if (!rating)
+    refuse(period_journal_name, "the period's folder " + folder + " holds no RATING.TXT");
   const auto club_bytes = read_whole_file(ops, in_folder(folder, club_file_name));
   club_data next;
   next.has_games_file = true;
@@ -75,7 +76,8 @@ period_outcome complete(fileops& ops, const std::string& folder) {
   }
   put_in_place(ops, rating_file_name);
   if (exists(ops, result_file_name)) {
-    if (const file_error error = ops.replace(result_file_name, in_folder(folder, result_file_name))) {
+    if (const file_error error =
+            ops.replace(result_file_name, in_folder(folder, result_file_name))) {
       fail_on_file(result_file_name, error);
     }
   }
@@ -89,8 +91,8 @@ period_outcome complete(fileops& ops, const std::string& folder) {
 // takes for something else.
 void check_folder_name(const std::string& name) {
   const bool plain = !name.empty() && name != "." && name != ".." &&
-                     name.find_first_of("/\\:*?\"<>|") == std::string::npos &&
-                     name.back() != ' ' && name.back() != '.';
+                     name.find_first_of("/\\:*?\"<>|") == std::string::npos && name.back() != ' ' &&
+                     name.back() != '.';
   bool control = false;
   for (const char c : name) control = control || static_cast<unsigned char>(c) < 32;
   if (!plain || control) {

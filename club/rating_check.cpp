@@ -16,7 +16,7 @@ using kind = finding::kind;
 std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
 game_result result_for_white(char mark) {
-  return mark == '1' ? game_result::white_wins
+  return mark == '1'   ? game_result::white_wins
          : mark == '0' ? game_result::black_wins
                        : game_result::draw;
 }
@@ -139,8 +139,8 @@ class checker {
                  std::to_string(players_[i->second].line) + ")";
       }
       note(kind::ambiguous_opponent, line.line,
-           "the opponent may be any of the members rated " + std::to_string(line.opponent) +
-               ": " + names + "; write his name after the rating");
+           "the opponent may be any of the members rated " + std::to_string(line.opponent) + ": " +
+               names + "; write his name after the rating");
       return std::nullopt;
     }
     std::string hint;
@@ -156,7 +156,8 @@ class checker {
       note(kind::unknown_opponent, line.line,
            "no member is named here or rated " + std::to_string(line.opponent) +
                "; an opponent from outside the club needs his name after the rating");
-      note(kind::name_refused, line.line, "the opponent from outside the club: " + *name_fault(rest, encoding_));
+      note(kind::name_refused, line.line,
+           "the opponent from outside the club: " + *name_fault(rest, encoding_));
     }
     outside_.push_back(refs_.size());
     return std::nullopt;
@@ -188,7 +189,8 @@ class checker {
     for (const std::size_t r : outside_) add_outside_game(r);
   }
 
-  void report_unpaired(const std::vector<std::size_t>& mine, const std::vector<std::size_t>& theirs) {
+  void report_unpaired(const std::vector<std::size_t>& mine,
+                       const std::vector<std::size_t>& theirs) {
     for (const std::size_t x : mine) {
       if (refs_[x].paired) continue;
       const auto& ref = refs_[x];
@@ -209,8 +211,8 @@ class checker {
       }
       note(kind::not_mirrored, ref.line->line,
            quoted(other) + "'s record (" + lines_of_record(*ref.opponent) + ") has no " +
-               as_noun(mirrored(ref.line->result)) + " against " + quoted(own) +
-               " to match this " + as_noun(ref.line->result));
+               as_noun(mirrored(ref.line->result)) + " against " + quoted(own) + " to match this " +
+               as_noun(ref.line->result));
     }
   }
 
@@ -309,7 +311,6 @@ std::vector<std::size_t> common_order(const std::vector<std::vector<std::size_t>
   return order;
 }
 
-
 check_outcome check_rating_file(std::string_view rating_bytes, text_encoding encoding) {
   return checker(rating_bytes, encoding).run();
 }
@@ -326,8 +327,7 @@ club_data import_rating_file(fileops& ops, check_outcome& checked) {
     entry_status status;
     if (const file_error error = ops.inspect(name, status)) fail_on_file(name, error);
     if (status.exists) {
-      throw club_error(name, 0,
-                       "it exists already, and import makes it anew; move it away first");
+      throw club_error(name, 0, "it exists already, and import makes it anew; move it away first");
     }
   }
   checked = check_rating_file(*bytes, encoding_of({*bytes}));

@@ -13,16 +13,16 @@ namespace kvalmark::club {
 // players do not: at a line of the file.
 struct finding {
   enum class kind {
-    not_mirrored,         // the opponent's record has no game to match
+    not_mirrored,  // the opponent's record has no game to match
     both_claim_the_win,
-    wrong_rating,         // not the opponent's present rating
-    unknown_opponent,     // neither his name nor his rating is a member's
-    ambiguous_opponent,   // no name, and more than one member has the rating
-    guessed_opponent,     // no name, the one member with the rating taken
+    wrong_rating,        // not the opponent's present rating
+    unknown_opponent,    // neither his name nor his rating is a member's
+    ambiguous_opponent,  // no name, and more than one member has the rating
+    guessed_opponent,    // no name, the one member with the rating taken
     against_oneself,
     name_twice,
-    name_refused,         // breaks the names rule
-    read_otherwise,       // a warning of the run: the line reads otherwise than it looks
+    name_refused,    // breaks the names rule
+    read_otherwise,  // a warning of the run: the line reads otherwise than it looks
   };
   kind what;
   std::int64_t line;

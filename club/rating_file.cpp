@@ -11,8 +11,8 @@
 #include "file_io.hpp"
 #include "ioerror.hpp"
 #include "playertable.hpp"
-#include "ratingchange.hpp"
 #include "rating_check.hpp"
+#include "ratingchange.hpp"
 
 namespace kvalmark::club {
 namespace {
@@ -104,7 +104,9 @@ class written_file_run final : public fileops {
                   std::int64_t& position) override {
     return ops_.seek(file, offset, where, position);
   }
-  file_error close(file_handle file) override { return file == nowhere ? file_error{} : ops_.close(file); }
+  file_error close(file_handle file) override {
+    return file == nowhere ? file_error{} : ops_.close(file);
+  }
 
  private:
   static constexpr file_handle nowhere = -2;
@@ -270,8 +272,7 @@ class record_collector final : public run_observer, public run_listener {
   void player(std::int64_t line, std::string_view name, std::int32_t rating) override {
     players.push_back({line, std::string(name), rating, {}, 0});
   }
-  void game(std::int64_t line, char result, std::int32_t opponent,
-            std::string_view rest) override {
+  void game(std::int64_t line, char result, std::int32_t opponent, std::string_view rest) override {
     players.back().games.push_back({line, result, opponent, std::string(rest)});
   }
   void closed(std::int64_t line) override { players.back().close_line = line; }

@@ -164,8 +164,8 @@ class rating_run {
     }
     ++games_;
     const std::int64_t game_line = input_.line();
-    const std::int32_t opponent = observer_ ? read_observed_opponent(result, game_line)
-                                            : input_.read_number_and_skip_line();
+    const std::int32_t opponent =
+        observer_ ? read_observed_opponent(result, game_line) : input_.read_number_and_skip_line();
     // The number may stand on a later line; at the end of data none was taken.
     if (input_.number_line() != game_line && !input_.number_met_end()) {
       warn(run_warning::kind::game_without_rating, game_line, input_.number_line());
@@ -262,8 +262,8 @@ class rating_run {
   std::array<text_reader::marked_number, 64> games_batch_;
 };
 
-void run_files(run_summary& summary, run_listener* listener, run_observer* observer,
-               fileops& ops, iostatus& status, text_reader& input) {
+void run_files(run_summary& summary, run_listener* listener, run_observer* observer, fileops& ops,
+               iostatus& status, text_reader& input) {
   summary.rating_file = ops.resolve_name(rating_file_name);
   input.open(summary.rating_file);
   input.check();
@@ -314,8 +314,7 @@ void calculate(run_summary& summary, run_listener* listener, fileops& ops, scan_
   calculate_observed(summary, listener, nullptr, ops, width);
 }
 
-void calculate(run_summary& summary, run_listener* listener, run_observer& observer,
-               fileops& ops) {
+void calculate(run_summary& summary, run_listener* listener, run_observer& observer, fileops& ops) {
   calculate_observed(summary, listener, &observer, ops, widest_scan_width());
 }
 

@@ -86,8 +86,7 @@ void calculate(run_summary& summary, run_listener* listener, fileops& ops = syst
                scan_width width = widest_scan_width());
 
 // The same run, telling `observer` what it reads.
-void calculate(run_summary& summary, run_listener* listener, run_observer& observer,
-               fileops& ops);
+void calculate(run_summary& summary, run_listener* listener, run_observer& observer, fileops& ops);
 
 // The calculation run of the button: calculate, then close the main window.
 void calculaterating(const std::function<void()>& close_main_window);

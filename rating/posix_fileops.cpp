@@ -574,49 +574,49 @@ file_error posix_fileops::close(file_handle file) {
   return r < 0 ? failure(posix_call::close, -r) : file_error{};
 }
 
-// The folder of `path` opened to look in, its links judged as every link
-// on the way to a file is; `name` is the last name, which the calls below
-// never follow themselves.
-file_error posix_fileops::open_folder_of(const std::string& path, int& dir, std::string& name) {
+// `step` made on the last name of `path` in its folder, the folder opened
+// to look in with its links judged as every link on the way to a file is;
+// the calls below never follow the last name themselves.
+file_error posix_fileops::in_folder_of(const std::string& path, const named_step& step) {
   const auto slash = path.rfind('/');
-  name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  int opened = -1;
   struct stat outer {};
-  return open_judging_links(folder, folder_only, dir, outer);
+  if (const file_error error = open_judging_links(folder, folder_only, opened, outer)) {
+    return error;
+  }
+  const owned_fd dir(calls_, opened);
+  return step(dir.get(), name);
 }
 
 file_error posix_fileops::inspect(const std::string& path, entry_status& status) {
   status = {};
-  int opened = -1;
-  std::string name;
-  if (const file_error error = open_folder_of(path, opened, name)) {
-    return error.code == iocode::file_not_found || error.code == iocode::path_not_found
-               ? file_error{}
-               : error;
-  }
-  const owned_fd dir(calls_, opened);
-  struct stat info {};
-  const int r = calls_.fstatat(dir.get(), name.c_str(), info, AT_SYMLINK_NOFOLLOW);
-  if (r == -ENOENT) return {};
-  if (r < 0) return failure(posix_call::open, -r);
-  status.exists = true;
-  status.link = S_ISLNK(info.st_mode);
-  status.directory = S_ISDIR(info.st_mode);
-  status.read_only = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-  return {};
+  const file_error error = in_folder_of(path, [&](int dir, const std::string& name) {
+    struct stat info {};
+    const int r = calls_.fstatat(dir, name.c_str(), info, AT_SYMLINK_NOFOLLOW);
+    if (r == -ENOENT) return file_error{};
+    if (r < 0) return failure(posix_call::open, -r);
+    status.exists = true;
+    status.link = S_ISLNK(info.st_mode);
+    status.directory = S_ISDIR(info.st_mode);
+    status.read_only = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    return file_error{};
+  });
+  // No folder, no file.
+  if (error.code == iocode::file_not_found || error.code == iocode::path_not_found) return {};
+  return error;
 }
 
 file_error posix_fileops::create_new(const std::string& path, file_handle& file) {
   file = no_file;
-  int opened = -1;
-  std::string name;
-  if (const file_error error = open_folder_of(path, opened, name)) return error;
-  const owned_fd dir(calls_, opened);
-  const int fd = open_retrying(dir.get(), name.c_str(),
-                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return failure(posix_call::open, -fd);
-  file = fd;
-  return {};
+  return in_folder_of(path, [&](int dir, const std::string& name) {
+    const int fd =
+        open_retrying(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return failure(posix_call::open, -fd);
+    file = fd;
+    return file_error{};
+  });
 }
 
 file_error posix_fileops::sync(file_handle file) {
@@ -624,41 +624,31 @@ file_error posix_fileops::sync(file_handle file) {
   return r < 0 ? failure(posix_call::write, -r) : file_error{};
 }
 
-// Both names in one folder, as the library keeps them. The folder is synced
-// too: without it the rename may not outlive a crash.
+// The folder is synced too: without it the rename may not outlive a crash.
 file_error posix_fileops::replace(const std::string& from, const std::string& to) {
-  int opened = -1;
-  std::string to_name;
-  if (const file_error error = open_folder_of(to, opened, to_name)) return error;
-  const owned_fd dir(calls_, opened);
-  std::string from_name;
-  int from_opened = -1;
-  if (const file_error error = open_folder_of(from, from_opened, from_name)) return error;
-  const owned_fd from_dir(calls_, from_opened);
-  if (::renameat(from_dir.get(), from_name.c_str(), dir.get(), to_name.c_str()) != 0) {
-    return failure(posix_call::write, errno);
-  }
-  const owned_fd readable(calls_, open_retrying(dir.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (readable.get() < 0) return failure(posix_call::open, -readable.get());
-  return sync(readable.get());
+  return in_folder_of(to, [&](int dir, const std::string& to_name) {
+    return in_folder_of(from, [&](int from_dir, const std::string& from_name) {
+      if (::renameat(from_dir, from_name.c_str(), dir, to_name.c_str()) != 0) {
+        return failure(posix_call::write, errno);
+      }
+      const owned_fd readable(calls_, open_retrying(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      if (readable.get() < 0) return failure(posix_call::open, -readable.get());
+      return sync(readable.get());
+    });
+  });
 }
 
 file_error posix_fileops::remove(const std::string& path) {
-  int opened = -1;
-  std::string name;
-  if (const file_error error = open_folder_of(path, opened, name)) return error;
-  const owned_fd dir(calls_, opened);
-  return ::unlinkat(dir.get(), name.c_str(), 0) != 0 ? failure(posix_call::write, errno)
-                                                     : file_error{};
+  return in_folder_of(path, [&](int dir, const std::string& name) {
+    return ::unlinkat(dir, name.c_str(), 0) != 0 ? failure(posix_call::write, errno) : file_error{};
+  });
 }
 
 file_error posix_fileops::make_directory(const std::string& path) {
-  int opened = -1;
-  std::string name;
-  if (const file_error error = open_folder_of(path, opened, name)) return error;
-  const owned_fd dir(calls_, opened);
-  return ::mkdirat(dir.get(), name.c_str(), 0777) != 0 ? failure(posix_call::write, errno)
-                                                       : file_error{};
+  return in_folder_of(path, [&](int dir, const std::string& name) {
+    return ::mkdirat(dir, name.c_str(), 0777) != 0 ? failure(posix_call::write, errno)
+                                                   : file_error{};
+  });
 }
 
 // Looked at before it is opened, as the rating file is, and never through a
@@ -666,22 +656,20 @@ file_error posix_fileops::make_directory(const std::string& path) {
 // both ways; rename ignores locks, so the old file can be replaced while held.
 file_error posix_fileops::hold(const std::string& path, file_handle& file) {
   file = no_file;
-  int opened = -1;
-  std::string name;
-  if (const file_error error = open_folder_of(path, opened, name)) return error;
-  const owned_fd dir(calls_, opened);
-  const owned_fd look(calls_, open_retrying(dir.get(), name.c_str(), look_only | O_NOFOLLOW));
-  if (look.get() < 0) return failure(posix_call::open, -look.get());
-  struct stat info {};
-  if (const int r = calls_.fstat(look.get(), info); r < 0) return failure(posix_call::open, -r);
-  if (S_ISDIR(info.st_mode)) return failure(posix_call::open, EISDIR);
-  if (!S_ISREG(info.st_mode)) return access_denied;
-  int readable = -1;
-  if (const file_error error = reopen_for_reading(look.get(), readable)) return error;
-  owned_fd fd(calls_, readable);
-  if (const file_error error = lock(fd.get(), LOCK_EX)) return error;
-  file = fd.release();
-  return {};
+  return in_folder_of(path, [&](int dir, const std::string& name) {
+    const owned_fd look(calls_, open_retrying(dir, name.c_str(), look_only | O_NOFOLLOW));
+    if (look.get() < 0) return failure(posix_call::open, -look.get());
+    struct stat info {};
+    if (const int r = calls_.fstat(look.get(), info); r < 0) return failure(posix_call::open, -r);
+    if (S_ISDIR(info.st_mode)) return failure(posix_call::open, EISDIR);
+    if (!S_ISREG(info.st_mode)) return access_denied;
+    int readable = -1;
+    if (const file_error error = reopen_for_reading(look.get(), readable)) return error;
+    owned_fd fd(calls_, readable);
+    if (const file_error error = lock(fd.get(), LOCK_EX)) return error;
+    file = fd.release();
+    return file_error{};
+  });
 }
 
 }  // namespace kvalmark

@@ -4,6 +4,7 @@
 #include <sys/statfs.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,8 @@ class posix_fileops final : public fileops {
   file_error open_judging_links(const std::string& path, int flags, int& fd, struct stat& folder);
   file_error judged_link_target(int dir, int link, std::string& target);
   file_error reopen_for_reading(int look, int& fd);
-  file_error open_folder_of(const std::string& path, int& dir, std::string& name);
+  using named_step = std::function<file_error(int dir, const std::string& name)>;
+  file_error in_folder_of(const std::string& path, const named_step& step);
   file_error check_result(int fd, const struct stat& folder, const file_to_spare& spare,
                           bool& regular);
   file_error spared_by_name(const std::string& name, const file_identity& result);

@@ -241,8 +241,8 @@ file_error windows_fileops::make_directory(const std::string& path) {
 // meets it with a sharing violation; sharing only deletion keeps runs out
 // meanwhile and lets the file be renamed over.
 file_error windows_fileops::hold(const std::string& path, file_handle& file) {
-  return opened(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+  return opened(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr),
                 file);
 }
 

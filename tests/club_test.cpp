@@ -88,10 +88,26 @@ TEST(names, are_one_case_and_blanks_aside) {
   const fold_case cases[] = {
       {"Anna Berg", "ANNA BERG", utf8, true},
       {"Anna Berg", "anna   berg", utf8, true},
-      {"\xC3\x85sa \xC3\x96" "berg", "\xC3\xA5sa \xC3\xB6" "berg", utf8, true},   // Åsa Öberg
-      {"\xC5\xA0" "ime", "\xC5\xA1" "ime", utf8, true},                           // Šime
-      {"\xC5sa \xD6" "berg", "\xE5sa \xF6" "berg", cp1252, true},                 // in 1252
-      {"\x8A" "ime", "\x9A" "ime", cp1252, true},
+      {"\xC3\x85sa \xC3\x96"
+       "berg",
+       "\xC3\xA5sa \xC3\xB6"
+       "berg",
+       utf8, true},  // Åsa Öberg
+      {"\xC5\xA0"
+       "ime",
+       "\xC5\xA1"
+       "ime",
+       utf8, true},  // Šime
+      {"\xC5sa \xD6"
+       "berg",
+       "\xE5sa \xF6"
+       "berg",
+       cp1252, true},  // in 1252
+      {"\x8A"
+       "ime",
+       "\x9A"
+       "ime",
+       cp1252, true},
       {"\xD7", "\xF7", cp1252, false},  // × and ÷ are no letters
       {"Anna Berg", "Anna Bergh", utf8, false},
   };
@@ -120,7 +136,8 @@ TEST(names, typed_in_the_files_encoding) {
 const std::vector<member> three = {{1850, "Anna Berg"}, {1900, "Erik Dahl"}, {-5, "Olof Nyman"}};
 
 TEST(club_file, reads_any_line_end_and_skips_blank_lines) {
-  const auto members = parse_club("1850 Anna Berg\r\n\r\n  1900\tErik Dahl  \n-5 Olof Nyman\r", utf8);
+  const auto members =
+      parse_club("1850 Anna Berg\r\n\r\n  1900\tErik Dahl  \n-5 Olof Nyman\r", utf8);
   EXPECT_EQ(members, three);
 }
 
@@ -153,13 +170,16 @@ TEST(games_file, reads_each_form_of_a_game) {
   };
   const game_case cases[] = {
       {"Anna Berg 1-0 Erik Dahl", {"", {0, 0, ""}, game_result::white_wins, {1, 0, ""}}},
-      {"2026-03-01 anna berg 0-1 ERIK DAHL", {"2026-03-01", {0, 0, ""}, game_result::black_wins, {1, 0, ""}}},
+      {"2026-03-01 anna berg 0-1 ERIK DAHL",
+       {"2026-03-01", {0, 0, ""}, game_result::black_wins, {1, 0, ""}}},
       {"Erik Dahl x-x Olof Nyman", {"", {1, 0, ""}, game_result::draw, {2, 0, ""}}},
       {"Erik Dahl X-X Olof Nyman", {"", {1, 0, ""}, game_result::draw, {2, 0, ""}}},
       {"Erik Dahl 1/2-1/2 Olof Nyman", {"", {1, 0, ""}, game_result::draw, {2, 0, ""}}},
       {"Erik Dahl \xC2\xBD-\xC2\xBD Olof Nyman", {"", {1, 0, ""}, game_result::draw, {2, 0, ""}}},
-      {"Anna Berg 1-0 2105 Jan Gast", {"", {0, 0, ""}, game_result::white_wins, {std::nullopt, 2105, "Jan Gast"}}},
-      {"-20 Jan Gast 0-1 Anna Berg", {"", {std::nullopt, -20, "Jan Gast"}, game_result::black_wins, {0, 0, ""}}},
+      {"Anna Berg 1-0 2105 Jan Gast",
+       {"", {0, 0, ""}, game_result::white_wins, {std::nullopt, 2105, "Jan Gast"}}},
+      {"-20 Jan Gast 0-1 Anna Berg",
+       {"", {std::nullopt, -20, "Jan Gast"}, game_result::black_wins, {0, 0, ""}}},
   };
   for (const auto& c : cases) {
     const auto games = parse_games(c.line, three, utf8);
@@ -178,7 +198,8 @@ TEST(games_file, refuses_bad_lines_naming_them) {
   const bad_case cases[] = {
       {"Anna Berg 1-0 Erik Dahl\r\nAnna Berg 1:0 Erik Dahl\r\n",
        "GAMES.TXT:2: no result (1-0, 0-1 or x-x)."},
-      {"2026-02-30 Anna Berg 1-0 Erik Dahl", "GAMES.TXT:1: \"2026-02-30\" is no date (YYYY-MM-DD)."},
+      {"2026-02-30 Anna Berg 1-0 Erik Dahl",
+       "GAMES.TXT:1: \"2026-02-30\" is no date (YYYY-MM-DD)."},
       {"1-0 Erik Dahl", "GAMES.TXT:1: the white player is missing."},
       {"Anna Berg x-x", "GAMES.TXT:1: the black player is missing."},
       {"Anna 1-0 Erik Dahl",
@@ -198,7 +219,8 @@ TEST(games_file, refuses_bad_lines_naming_them) {
 }
 
 TEST(games_file, writes_what_it_reads) {
-  club_data club{utf8, three, parse_games("2026-03-01 anna berg 1/2-1/2 2105 Jan Gast\n", three, utf8), true};
+  club_data club{utf8, three,
+                 parse_games("2026-03-01 anna berg 1/2-1/2 2105 Jan Gast\n", three, utf8), true};
   EXPECT_EQ(games_text(club), "2026-03-01 Anna Berg x-x 2105 Jan Gast\r\n");
   EXPECT_EQ(parse_games(games_text(club), three, utf8), club.games);
   EXPECT_EQ(parse_club(club_text(three), utf8), three);
@@ -214,7 +236,7 @@ TEST(command_line_names, match_by_the_beginnings_of_their_words) {
     bool ambiguous;
   };
   const match_case cases[] = {
-      {"anna berg", 0, false},    // the whole name wins over Anna Bergman's beginning
+      {"anna berg", 0, false},  // the whole name wins over Anna Bergman's beginning
       {"Anna Bergm", 1, false},
       {"e", 2, false},
       {"e d", 2, false},
@@ -252,9 +274,9 @@ TEST(rating_text, mirrors_each_result_for_black) {
   };
   for (const auto& c : cases) {
     const std::vector<member> two(three.begin(), three.begin() + 2);
-    const club_data club{utf8, two,
-                         parse_games(std::string("Anna Berg ") + c.result + " Erik Dahl", two, utf8),
-                         true};
+    const club_data club{
+        utf8, two, parse_games(std::string("Anna Berg ") + c.result + " Erik Dahl", two, utf8),
+        true};
     EXPECT_EQ(rating_text(club), crlf_lines({"Anna Berg", "1850", c.white_line, "#", "Erik Dahl",
                                              "1900", c.black_line, "#"}))
         << c.result;
@@ -281,10 +303,26 @@ TEST(rating_text, runs_as_the_same_file_made_by_hand) {
                                    members, utf8),
                        true};
   const std::string by_hand = crlf_lines({
-      a, "1850", "1 -40 " + b, "x 2210 " + c, "#",                            //
-      b, "-40", "0 1850 " + a, "0 2105 Jan Gast", "1 2210 " + c, "#",       //
-      c, "2210", "x 1850 " + a, "1 -7 Per Gast", "0 -40 " + b, "#",         //
-      "Olof Nyman", "0", "#",
+      a,
+      "1850",
+      "1 -40 " + b,
+      "x 2210 " + c,
+      "#",  //
+      b,
+      "-40",
+      "0 1850 " + a,
+      "0 2105 Jan Gast",
+      "1 2210 " + c,
+      "#",  //
+      c,
+      "2210",
+      "x 1850 " + a,
+      "1 -7 Per Gast",
+      "0 -40 " + b,
+      "#",  //
+      "Olof Nyman",
+      "0",
+      "#",
   });
   EXPECT_EQ(rating_text(club), by_hand);
   EXPECT_EQ(result_of_run(rating_text(club)), result_of_run(by_hand));
@@ -316,9 +354,12 @@ TEST(rating_text, runs_for_a_hundred_thousand_members) {
 TEST(writers_form, is_not_a_hand_made_file) {
   const char* hand_made[] = {
       "Anna Berg\r\n1850\r\n1 1900 Erik Dahl\r\n#\r\nErik Dahl\r\n1900\r\n#\r\n",  // not mirrored
-      "Anna Berg\r\n1850\r\n1 1901 Erik Dahl\r\n#\r\nErik Dahl\r\n1900\r\n0 1850 Anna Berg\r\n#\r\n",
-      "Anna Berg\r\n1850\r\n1 1900 Erik Dahl\r\n#\r\nErik Dahl\r\n1900\r\n1 1850 Anna Berg\r\n#\r\n",
-      "Anna Berg\r\n1850\r\n1 1900  Erik Dahl\r\n#\r\nErik Dahl\r\n1900\r\n0 1850 Anna Berg\r\n#\r\n",
+      "Anna Berg\r\n1850\r\n1 1901 Erik Dahl\r\n#\r\nErik Dahl\r\n1900\r\n0 1850 Anna "
+      "Berg\r\n#\r\n",
+      "Anna Berg\r\n1850\r\n1 1900 Erik Dahl\r\n#\r\nErik Dahl\r\n1900\r\n1 1850 Anna "
+      "Berg\r\n#\r\n",
+      "Anna Berg\r\n1850\r\n1 1900  Erik Dahl\r\n#\r\nErik Dahl\r\n1900\r\n0 1850 Anna "
+      "Berg\r\n#\r\n",
       "Anna Berg\r\n1850\r\n#\r\n\r\n",
       "Anna Berg\r\n1850\r\n#",
       "Anna Berg\n1850\n#\n",
@@ -491,7 +532,9 @@ TEST(check, finds_each_fault_of_a_hand_made_file) {
        {{kind::name_twice, 4}},
        "\"ANNA BERG\" is, case and blanks aside, the name on line 1 too"},
       {"a byte-order mark",
-       {"\xEF\xBB\xBF" "Anna Berg", "1850", "#"},
+       {"\xEF\xBB\xBF"
+        "Anna Berg",
+        "1850", "#"},
        {{kind::read_otherwise, 1}},
        "a byte-order mark (EF BB BF) became part of the first name"},
       {"text after the hash",
@@ -499,12 +542,16 @@ TEST(check, finds_each_fault_of_a_hand_made_file) {
        {{kind::read_otherwise, 3}},
        "text after \"#\" on this line became the next player's name"},
       {"a rating on the next line",
-       {"Anna Berg", "1850", "1", "1900 Erik Dahl", "#", "Erik Dahl", "1900", "0 1850 Anna Berg", "#"},
+       {"Anna Berg", "1850", "1", "1900 Erik Dahl", "#", "Erik Dahl", "1900", "0 1850 Anna Berg",
+        "#"},
        {{kind::read_otherwise, 3}},
        "game line without an opponent rating; the first word of line 4 was read as the opponent's "
        "rating"},
       {"data after a Ctrl-Z",
-       {"Anna Berg", "1850", "#", "\x1A" "Erik Dahl", "1900", "#"},
+       {"Anna Berg", "1850", "#",
+        "\x1A"
+        "Erik Dahl",
+        "1900", "#"},
        {{kind::read_otherwise, 4}},
        "data after the Ctrl-Z on this line was ignored"},
       {"the longest name wins",
@@ -540,9 +587,9 @@ class import_test : public ::testing::Test {
 };
 
 TEST_F(import_test, keeps_the_files_order_and_an_unknown_opponent_as_outside) {
-  const std::string hand_made = crlf_lines({"Erik Dahl", "1900", "0 1850 Anna Berg",
-                                            "x 2105 Jan Gast", "#", "Anna Berg", "1850",
-                                            "1 1900 Erik Dahl", "#"});
+  const std::string hand_made =
+      crlf_lines({"Erik Dahl", "1900", "0 1850 Anna Berg", "x 2105 Jan Gast", "#", "Anna Berg",
+                  "1850", "1 1900 Erik Dahl", "#"});
   write_file("RATING.TXT", hand_made);
   EXPECT_EQ(import(), "");
   EXPECT_EQ(read_file("CLUB.TXT"), "1900 Erik Dahl\r\n1850 Anna Berg\r\n");
@@ -562,7 +609,8 @@ TEST_F(import_test, refuses_while_a_finding_remains_or_the_files_exist) {
     const char* message;
   };
   const refusal_case cases[] = {
-      {"a finding", crlf_lines({"Anna Berg", "1850", "1 1900 Erik Dahl", "#", "Erik Dahl", "1900", "#"}),
+      {"a finding",
+       crlf_lines({"Anna Berg", "1850", "1 1900 Erik Dahl", "#", "Erik Dahl", "1900", "#"}),
        nullptr, "RATING.TXT: the check finds what must be mended first; nothing is written."},
       {"CLUB.TXT there", crlf_lines({"Anna Berg", "1850", "#"}), "CLUB.TXT",
        "CLUB.TXT: it exists already, and import makes it anew; move it away first."},
@@ -570,8 +618,9 @@ TEST_F(import_test, refuses_while_a_finding_remains_or_the_files_exist) {
        "GAMES.TXT: it exists already, and import makes it anew; move it away first."},
       {"a run that fails", crlf_lines({"Anna Berg", "1850", "x 18z0 Erik", "#"}), nullptr,
        "RATING.TXT:3: Invalid numeric input."},
-      {"a line the run reads otherwise", crlf_lines({"Anna Berg", "1850", "# Erik Dahl", "1900", "#"}),
-       nullptr, "RATING.TXT: the check finds what must be mended first; nothing is written."},
+      {"a line the run reads otherwise",
+       crlf_lines({"Anna Berg", "1850", "# Erik Dahl", "1900", "#"}), nullptr,
+       "RATING.TXT: the check finds what must be mended first; nothing is written."},
   };
   for (const auto& c : cases) {
     const working_directory fresh;
@@ -651,18 +700,24 @@ TEST_F(new_period_test, refuses_saying_which_step_to_take) {
   };
   const refusal_case cases[] = {
       {"a game not written yet",
-       [] { write_file("GAMES.TXT", "Anna Berg 1-0 Erik Dahl\r\n"); }, {},
+       [] { write_file("GAMES.TXT", "Anna Berg 1-0 Erik Dahl\r\n"); },
+       {},
        "RATING.TXT: it is not what CLUB.TXT and GAMES.TXT make; run 'kvalmark-cli rate' first."},
-      {"no run yet", [] { std::filesystem::remove("RESULTAT.TXT"); }, {},
+      {"no run yet",
+       [] { std::filesystem::remove("RESULTAT.TXT"); },
+       {},
        "RESULTAT.TXT: it is not what a run of RATING.TXT gives; run 'kvalmark-cli rate' first."},
-      {"a run of another file", [] { write_file("RESULTAT.TXT", "\r\n"); }, {},
+      {"a run of another file",
+       [] { write_file("RESULTAT.TXT", "\r\n"); },
+       {},
        "RESULTAT.TXT: it is not what a run of RATING.TXT gives; run 'kvalmark-cli rate' first."},
       {"no games",
        [] {
          write_file("GAMES.TXT", "");
          write_rating_file(system_fileops(), *load_club(system_fileops()));
        },
-       {}, "GAMES.TXT: it holds no game; a period needs its games before it ends."},
+       {},
+       "GAMES.TXT: it holds no game; a period needs its games before it ends."},
       {"the folder there", [] { std::filesystem::create_directory("spring"); }, "spring",
        "spring: it exists already; give another name."},
       {"a folder elsewhere", [] {}, "../spring",
@@ -673,7 +728,8 @@ TEST_F(new_period_test, refuses_saying_which_step_to_take) {
          std::filesystem::remove("GAMES.TXT");
          write_file("RATING.TXT", crlf_lines({"Anna Berg", "1850", "1 1900 Erik Dahl", "#"}));
        },
-       {}, "RATING.TXT: the check finds something in it; run 'kvalmark-cli check' first."},
+       {},
+       "RATING.TXT: the check finds something in it; run 'kvalmark-cli check' first."},
   };
   for (const auto& c : cases) {
     const working_directory fresh;
@@ -701,7 +757,8 @@ TEST_F(new_period_test, without_the_club_rates_a_checked_rating_file_anew) {
                                        "1900", "0 1850 Anna Berg", "#"}));
   write_file("RESULTAT.TXT", run_in_memory(read_file("RATING.TXT")));
   EXPECT_EQ(start("spring"), "");
-  EXPECT_EQ(read_file("RATING.TXT"), crlf_lines({"Anna Berg", "1868", "#", "Erik Dahl", "1882", "#"}));
+  EXPECT_EQ(read_file("RATING.TXT"),
+            crlf_lines({"Anna Berg", "1868", "#", "Erik Dahl", "1882", "#"}));
   EXPECT_FALSE(file_exists("CLUB.TXT"));
   EXPECT_TRUE(file_exists("spring/RESULTAT.TXT"));
 }
@@ -758,10 +815,10 @@ class export_test : public ::testing::Test {
 };
 
 TEST_F(export_test, ranks_with_shared_places_and_the_changes_signed_as_the_result) {
-  hand_made_period(crlf_lines({"Anna <&> Co", "1850", "1 1900 Erik Dahl", "x 2210 \"Per, Strand\"",
-                               "#", "Erik Dahl", "1900", "0 1850 Anna <&> Co", "#",
-                               "\"Per, Strand\"", "2210", "x 1850 Anna <&> Co", "#",
-                               "\xC5sa", "1881", "#"}));
+  hand_made_period(
+      crlf_lines({"Anna <&> Co", "1850", "1 1900 Erik Dahl", "x 2210 \"Per, Strand\"", "#",
+                  "Erik Dahl", "1900", "0 1850 Anna <&> Co", "#", "\"Per, Strand\"", "2210",
+                  "x 1850 Anna <&> Co", "#", "\xC5sa", "1881", "#"}));
   const auto list = list_of_period(system_fileops());
   ASSERT_EQ(list.ranking.size(), 4u);
   struct row {
@@ -834,9 +891,9 @@ namespace {
 void fail_each_call(const std::function<void()>& prepare,
                     const std::function<void(fileops&)>& command,
                     const std::function<void(file_call, int, bool)>& after) {
-  const file_call kinds[] = {file_call::open_read,  file_call::close,   file_call::inspect,
-                             file_call::create_new, file_call::sync,    file_call::replace,
-                             file_call::remove,     file_call::hold,    file_call::make_directory,
+  const file_call kinds[] = {file_call::open_read,  file_call::close, file_call::inspect,
+                             file_call::create_new, file_call::sync,  file_call::replace,
+                             file_call::remove,     file_call::hold,  file_call::make_directory,
                              file_call::write};
   for (const file_call kind : kinds) {
     for (int n = 1;; ++n) {

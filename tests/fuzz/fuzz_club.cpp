@@ -44,10 +44,27 @@ class bytes_source {
 // A name of the names rule, unique by its number, of 2 to 40 bytes; some
 // with a letter beyond ASCII in the encoding's bytes.
 std::string name_for(std::size_t number, bytes_source& in, text_encoding encoding) {
-  static const char* const words[] = {"Anna", "Berg", "\xC3\x85sa", "Dahl", "von", "O'Neil",
-                                      "Lind-Holm", "\xC3\x96" "berg", "Jr."};
-  static const char* const words_1252[] = {"Anna", "Berg", "\xC5sa",      "Dahl", "von",
-                                           "O'Neil", "Lind-Holm", "\xD6" "berg", "\x8A" "ar"};
+  static const char* const words[] = {"Anna",
+                                      "Berg",
+                                      "\xC3\x85sa",
+                                      "Dahl",
+                                      "von",
+                                      "O'Neil",
+                                      "Lind-Holm",
+                                      "\xC3\x96"
+                                      "berg",
+                                      "Jr."};
+  static const char* const words_1252[] = {"Anna",
+                                           "Berg",
+                                           "\xC5sa",
+                                           "Dahl",
+                                           "von",
+                                           "O'Neil",
+                                           "Lind-Holm",
+                                           "\xD6"
+                                           "berg",
+                                           "\x8A"
+                                           "ar"};
   const auto& pick = encoding == text_encoding::utf8 ? words : words_1252;
   std::string name = "P" + std::to_string(number);
   const unsigned count = in.next() % 5;
@@ -75,7 +92,8 @@ club_data random_club(bytes_source& in) {
     game g;
     const unsigned kind = in.next();
     g.result = static_cast<game_result>(kind % 3);
-    if (kind % 7 == 0) g.date = "2026-0" + std::to_string(1 + kind % 9) + "-1" + std::to_string(kind % 10);
+    if (kind % 7 == 0)
+      g.date = "2026-0" + std::to_string(1 + kind % 9) + "-1" + std::to_string(kind % 10);
     g.white.member = in.next() % members;
     if (kind % 5 == 0) {
       g.black = {std::nullopt, in.rating(), "Guest " + std::to_string(in.next())};
@@ -102,8 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The direct sum: each game counted once for each member in it.
   std::map<std::string, double> change;
   for (const auto& g : club.games) {
-    const char white = g.result == game_result::white_wins ? '1'
-                       : g.result == game_result::black_wins ? '0' : 'x';
+    const char white = g.result == game_result::white_wins   ? '1'
+                       : g.result == game_result::black_wins ? '0'
+                                                             : 'x';
     const char black = white == '1' ? '0' : white == '0' ? '1' : 'x';
     const auto rating_of_side = [&](const side& s) {
       return s.member ? club.members[*s.member].rating : s.outside_rating;
