@@ -391,9 +391,18 @@ void lay_rating_file(const club_data& club, const member_records& records, piece
 }  // namespace
 
 std::string rating_text(const club_data& club) {
+  const member_records records(club);
+  std::size_t names = 0;
+  for (const member& m : club.members) names += m.name.size();
+  // Room for it at once, where the outside players' names are no longer
+  // than the members': each game line a result, a rating and a name.
+  const std::size_t per_game =
+      (club.members.empty() ? 0 : names / club.members.size()) + 3 + widest_rating + 2;
   std::string text;
+  text.reserve(names + club.members.size() * (widest_rating + 7) +
+               records.entries.size() * per_game);
   piece_layer out([&](std::string_view piece) { text += piece; });
-  lay_rating_file(club, member_records(club), out);
+  lay_rating_file(club, records, out);
   return text;
 }
 
