@@ -107,6 +107,7 @@ class written_file_run final : public fileops {
   file_error close(file_handle file) override {
     return file == nowhere ? file_error{} : ops_.close(file);
   }
+  void* program_memory(std::size_t bytes) override { return ops_.program_memory(bytes); }
 
  private:
   static constexpr file_handle nowhere = -2;
