@@ -44,27 +44,10 @@ class bytes_source {
 // A name of the names rule, unique by its number, of 2 to 40 bytes; some
 // with a letter beyond ASCII in the encoding's bytes.
 std::string name_for(std::size_t number, bytes_source& in, text_encoding encoding) {
-  static const char* const words[] = {"Anna",
-                                      "Berg",
-                                      "\xC3\x85sa",
-                                      "Dahl",
-                                      "von",
-                                      "O'Neil",
-                                      "Lind-Holm",
-                                      "\xC3\x96"
-                                      "berg",
-                                      "Jr."};
-  static const char* const words_1252[] = {"Anna",
-                                           "Berg",
-                                           "\xC5sa",
-                                           "Dahl",
-                                           "von",
-                                           "O'Neil",
-                                           "Lind-Holm",
-                                           "\xD6"
-                                           "berg",
-                                           "\x8A"
-                                           "ar"};
+  static const char* const words[] = {"Anna",   "Berg",      "\xC3\x85sa",   "Dahl", "von",
+                                      "O'Neil", "Lind-Holm", "\303\226berg", "Jr."};
+  static const char* const words_1252[] = {"Anna",   "Berg",      "\xC5sa",   "Dahl",  "von",
+                                           "O'Neil", "Lind-Holm", "\326berg", "\212ar"};
   const auto& pick = encoding == text_encoding::utf8 ? words : words_1252;
   std::string name = "P" + std::to_string(number);
   const unsigned count = in.next() % 5;
