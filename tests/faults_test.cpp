@@ -1,7 +1,8 @@
 // A failure at every file step of the run: the error raised, what the result
 // file holds afterwards, both files released, and the next run succeeding.
-// Write faults are aimed at bytes of the file, and the result file after each
-// is the one the writer passing each block as it fills would leave.
+// Rows aim faults at bytes of the files, and the result file after each is
+// the one the writer passing each block as it fills would leave; a loop
+// fails the nth call of every kind in turn.
 #include <gtest/gtest.h>
 #ifdef __linux__
 #include <sys/mount.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -177,8 +179,13 @@ TEST_P(FaultTest, EveryFailingStepIsReportedAndLeavesTheFilesAsTheyShould) {
 
 constexpr std::size_t any = static_cast<std::size_t>(-1);
 
-fault read_at(std::int64_t byte, file_error error) { return {file_call::read, byte, error}; }
-fault write_at(std::int64_t byte, file_error error) { return {file_call::write, byte, error}; }
+constexpr auto at_byte = testing::faulty_fileops::aim::byte;
+fault read_at(std::int64_t byte, file_error error) {
+  return {file_call::read, byte, error, at_byte};
+}
+fault write_at(std::int64_t byte, file_error error) {
+  return {file_call::write, byte, error, at_byte};
+}
 fault nth(file_call kind, std::int64_t n, file_error error) { return {kind, n, error}; }
 constexpr auto open_read = file_call::open_read;
 constexpr auto create = file_call::create;
@@ -287,6 +294,149 @@ TEST(FaultSeam, TheTablesMemoryFailingEndsTheRunOutOfMemory) {
   EXPECT_EQ(calculate(ops).players, 6);
   EXPECT_EQ(ops.calls(file_call::memory), 1) << "taken once in a process";
   EXPECT_EQ(read_file("RESULTAT.TXT"), run_without_faults());
+}
+
+// ---- the nth call of each kind failing in turn ----------------------------
+
+// The files stand under names the system must look up, so that a failing
+// lookup shows where the system tells case apart.
+const std::string rating_on_disk = "Rating.txt";
+const std::string result_on_disk = "Resultat.txt";
+const file_error loop_error{31, EIO};
+
+// What a run reports when the struck call fails: the call's own error, at
+// line 0 but for a read, in the file the call was about. A name the
+// directory could not be asked for is opened as it stands, and a truncate
+// fails only on the way to reporting a full disk.
+testing::run_error expected_error(const testing::faulty_fileops::struck_call& struck) {
+  const auto of = [&](file_error error) {
+    return testing::run_error{error.code, 0, struck.file, iomessage(error.code), error.conflict};
+  };
+  switch (struck.kind) {
+    case file_call::resolve_name: {
+      if (struck.file != rating_file_name) return {};  // created as asked
+      file_handle file = no_file;
+      const file_error error = system_fileops().open_read(struck.file, file);
+      if (!error) system_fileops().close(file);
+      return error ? of(error) : testing::run_error{};
+    }
+    case file_call::truncate: return of({iocode::disk_full, 0});
+    default: return of(struck.error);
+  }
+}
+
+struct loop_run {
+  testing::run_error error;
+  run_summary summary;
+  std::string left;  // what the result file holds afterwards
+};
+
+// One run in a fresh directory, the nth call of `kind` failing; the result
+// file held "old contents" before it.
+loop_run run_failing(testing::faulty_fileops& ops, file_call kind, int n, std::int64_t room) {
+  write_file(rating_on_disk, rating_file);
+  write_file(result_on_disk, "old contents");
+  ops.disarm();
+  ops.limit_reads(16);
+  if (room >= 0) ops.arm(disk_full{room});
+  ops.arm(fault{kind, n, loop_error});
+  loop_run run;
+  run.error = testing::io_error_of([&] { calculate(run.summary, nullptr, ops); });
+  const std::string written =
+      run.summary.result_file.empty() ? result_on_disk : run.summary.result_file;
+  run.left = testing::file_exists(written) ? read_file(written) : "(none)";
+  return run;
+}
+
+// The first whole blocks of `complete`, or all of it.
+bool whole_blocks_of(const std::string& left, const std::string& complete) {
+  return left.size() <= complete.size() &&
+         (left.size() % 128 == 0 || left.size() == complete.size()) &&
+         complete.compare(0, left.size(), left) == 0;
+}
+
+// What a run leaves where no fault of its own ends it: the disk's outcome.
+struct left_behind {
+  testing::run_error error;
+  std::string file;
+};
+
+void expect_struck_run(const loop_run& run, const testing::faulty_fileops::struck_call& struck,
+                       const left_behind& disk, const std::string& complete, std::int64_t full_at) {
+  if (struck.kind == file_call::truncate) {
+    EXPECT_EQ(run.error, disk.error);
+    EXPECT_EQ(run.left, complete.substr(0, full_at));  // the part it could not cut back stays
+    return;
+  }
+  testing::run_error own = expected_error(struck);
+  // A write that fails in a pass of several blocks is made again block by
+  // block, which a fault that does not stay lets through.
+  if (struck.after_full_disk || own.code == 0 ||
+      (struck.kind == file_call::write && run.error == disk.error)) {
+    EXPECT_EQ(run.error, disk.error);
+    EXPECT_EQ(run.left, disk.file);
+    return;
+  }
+  if (struck.kind == file_call::read) {
+    EXPECT_GE(run.error.line, 1);
+    EXPECT_LE(run.error.line, 20);
+    own.line = run.error.line;
+  }
+  EXPECT_EQ(run.error, own);
+  if (struck.after_create) {
+    EXPECT_TRUE(whole_blocks_of(run.left, complete)) << run.left.size() << " bytes";
+  } else {
+    EXPECT_EQ(run.left, "old contents");
+  }
+}
+
+// As SQLite's tests fail the nth call of each kind until a run meets no
+// fault: on a sound disk, and on one that fills inside the second block,
+// where alone a run cuts a file back. After each run: its error, what the
+// result file holds, no file held, and the next run sound.
+TEST(FaultLoop, TheNthCallOfEachKindFailsInTurnUntilARunMeetsNone) {
+  std::string complete;
+  {
+    testing::working_directory dir;
+    write_file(rating_on_disk, rating_file);
+    complete = run_without_faults();
+  }
+  ASSERT_EQ(complete.size(), 465u);
+  const std::int64_t full_at = 192;
+  std::map<file_call, int> struck_calls;
+  for (const std::int64_t room : {std::int64_t{-1}, full_at}) {
+    for (const file_call kind : testing::every_file_call) {
+      for (int n = 1;; ++n) {
+        SCOPED_TRACE("call kind " + std::to_string(static_cast<int>(kind)) + ", call " +
+                     std::to_string(n) + (room < 0 ? "" : ", the disk full at 192"));
+        ASSERT_LT(n, 100) << "the runs never stop meeting the fault";
+        testing::working_directory dir;
+        testing::faulty_fileops ops;
+        const loop_run run = run_failing(ops, kind, n, room);
+        const left_behind disk = room < 0
+                                     ? left_behind{{}, complete}
+                                     : left_behind{{101, 0, run.summary.result_file, "Disk full"},
+                                                   complete.substr(0, 128)};
+        EXPECT_EQ(ops.open_files(), 0u) << "a file is still held";
+        if (!ops.struck()) {
+          EXPECT_EQ(run.error, disk.error);
+          EXPECT_EQ(run.left, disk.file);
+          break;
+        }
+        EXPECT_EQ(ops.struck()->kind, kind);
+        ++struck_calls[kind];
+        expect_struck_run(run, *ops.struck(), disk, complete, full_at);
+        ops.disarm();
+        // The same process runs normally next time.
+        EXPECT_EQ(read_file(calculate(ops).result_file), complete);
+        EXPECT_EQ(ops.open_files(), 0u);
+      }
+    }
+  }
+  // Every kind was met, the identifying of the opened rating file among them.
+  for (const file_call kind : testing::every_file_call) {
+    EXPECT_GT(struck_calls[kind], 0) << "call kind " << static_cast<int>(kind);
+  }
 }
 
 // ---- gathered blocks against the writer that passes each as it fills -----
