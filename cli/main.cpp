@@ -15,7 +15,7 @@
 #include "console_text.hpp"
 #include "ioerror.hpp"
 #include "playertable.hpp"
-#include "version.hpp"
+#include "program_identity.hpp"
 
 namespace {
 

@@ -18,7 +18,6 @@
 #include "modaldialog.hpp"
 #include "test_support.hpp"
 #include "ui_test_support.hpp"
-#include "version.hpp"
 #include "windowlib.hpp"
 #include "x11_test_support.hpp"
 
@@ -238,7 +237,7 @@ class DialogsTest : public QObject {
   void aboutTexts() {
     QCOMPARE(w_->about->windowTitle(), QStringLiteral("About..."));
     QCOMPARE(w_->about->size(), QSize(scale_.laid_out(306), scale_.laid_out(215)));
-    QCOMPARE(w_->about->info1->text(), QString::fromUtf8(kvalmark::program_version_text));
+    QCOMPARE(w_->about->info1->text(), stated_identity("caption"));
     QVERIFY(w_->about->info1->font().bold());
     QCOMPARE(QFontInfo(w_->about->info1->font()).pixelSize(), scale_.font_pixels(17));
     QCOMPARE(w_->about->info1->pos(), scale_.laid_out(QRect(40, 32, 0, 0)).topLeft());

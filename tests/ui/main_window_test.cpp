@@ -24,7 +24,6 @@
 #include "Unit2.hpp"
 #include "test_support.hpp"
 #include "ui_test_support.hpp"
-#include "version.hpp"
 #include "windowlib.hpp"
 
 using namespace kvalmark::ui;
@@ -96,7 +95,7 @@ class MainWindowTest : public QObject {
 
   void windowSettings() {
     QCOMPARE(w_->form->objectName(), QStringLiteral("SDIAppForm"));
-    QCOMPARE(w_->form->windowTitle(), QString::fromUtf8(kvalmark::program_version_text));
+    QCOMPARE(w_->form->windowTitle(), stated_identity("caption"));
     QCOMPARE(w_->form->centralWidget()->palette().color(QPalette::Window), QColor(255, 0, 0));
     QVERIFY(!w_->form->windowIcon().isNull());
     QVERIFY(w_->form->windowFlags() & Qt::WindowMinMaxButtonsHint);
@@ -143,7 +142,7 @@ class MainWindowTest : public QObject {
   }
 
   void goodDesktopCitizen() {
-    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.example.Kvalmark"));
+    QCOMPARE(QGuiApplication::desktopFileName(), stated_identity("desktop-id"));
     QVERIFY(QFile::exists(QStringLiteral(KVALMARK_SOURCE_DIR "/packaging/%1.desktop.in")
                               .arg(QGuiApplication::desktopFileName())));
     auto name = [](QWidget* widget) {

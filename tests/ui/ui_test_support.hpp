@@ -15,15 +15,19 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "program.hpp"
 #include "startup.hpp"
 
 // A window test's main: Qt started as the program starts it, with its
-// scaling, rather than as QTEST_MAIN would (which also fixes 96 dpi).
+// scaling, rather than as QTEST_MAIN would (which also fixes 96 dpi). The
+// arguments of the form NAME=VALUE state the program's identity as the
+// build has it (stated_identity), the rest are QTest's.
 #define KVALMARK_WINDOW_TEST_MAIN(TestObject)                     \
   int main(int argc, char** argv) {                               \
+    kvalmark::testing::take_stated_identity(argc, argv);          \
     const auto app = kvalmark::ui::start_application(argc, argv); \
     TestObject test;                                              \
     QTEST_SET_MAIN_SOURCE_PATH                                    \
@@ -31,6 +35,35 @@
   }
 
 namespace kvalmark::testing {
+
+// What the build says the program is (caption=..., desktop-id=...), given on
+// the test's command line, so that the windows are checked against the
+// build's statement rather than against the program's own constants.
+inline std::map<QString, QString>& stated_identities() {
+  static std::map<QString, QString> stated;
+  return stated;
+}
+inline void take_stated_identity(int& argc, char** argv) {
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const QString argument = QString::fromLocal8Bit(argv[i]);
+    const auto equals = argument.indexOf('=');
+    if (!argument.startsWith('-') && equals > 0) {
+      stated_identities()[argument.left(equals)] = argument.mid(equals + 1);
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+}
+// The stated value of `name`; a test run without it fails rather than
+// compares with nothing.
+inline QString stated_identity(const char* name) {
+  const auto it = stated_identities().find(QString::fromLatin1(name));
+  if (it == stated_identities().end()) qFatal("the test was not given %s=...", name);
+  return it->second;
+}
 
 // Runs `action` on the next modal window as soon as one is showing, from the
 // event loop that the modal window runs itself.

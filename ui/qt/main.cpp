@@ -6,8 +6,8 @@
 
 #include "fileops.hpp"
 #include "program.hpp"
+#include "program_identity.hpp"
 #include "startup.hpp"
-#include "version.hpp"
 
 int main(int argc, char** argv) {
   // Before anything opens a descriptor: Qt's display connection among them.

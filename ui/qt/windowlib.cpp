@@ -28,7 +28,7 @@
 #include "application_title.hpp"
 #include "layout_rules.hpp"
 #include "picture_drawings.hpp"
-#include "version.hpp"
+#include "program_identity.hpp"
 
 // The pictures live in a static library, so its resources are registered by hand.
 static void register_pictures() { Q_INIT_RESOURCE(kvalmark); }
@@ -141,8 +141,7 @@ int width_for_caption(const QWidget* box, const QString& caption) {
 void show_error_box(QWidget* parent, const QString& message) {
   // The title initialise_application gave the application.
   QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
-                  message + QLatin1Char('.'),
-                  QMessageBox::Ok, parent);
+                  message + QLatin1Char('.'), QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("ErrorBox"));
   // A message box sizes itself to its layout alone, so the caption's room
   // goes in as a row of its own.
