@@ -1,5 +1,7 @@
 # make run   install what is missing, build, start the window program on the example
+# make check install what is missing, build, run the fast local suite (under a minute once built)
 # make test  install what is missing, build, run every test (also under the sanitizers)
+# The configurations are CMakePresets.json's: dev, sanitizers, fuzz, package, windows.
 # make windows       cross-build the programs, their tests, the zip and the MSI for Windows
 # make test-windows  run those tests under Wine
 BUILD       ?= build
@@ -11,7 +13,7 @@ JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ_CLUB_SECONDS ?= 30
 
-.PHONY: all deps build run test test-sanitizers test-package test-windows windows bench fuzz \
+.PHONY: all deps build run check test test-sanitizers test-package test-windows windows bench fuzz \
   package clean
 
 all: build
@@ -25,15 +27,18 @@ $(DEPS_STAMP): scripts/install-deps.sh
 
 # Warnings fail the builds that make test runs; there are none.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVALMARK_UI=ON -DKVALMARK_BENCH=ON \
-	  -DKVALMARK_WERROR=ON
+	cmake --preset dev -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	cd examples && ../$(BUILD)/kvalmark
 
-test: build
+# Every test of the build (ctest -L unit, cli, window, package or fuzz runs
+# one kind; ctest -R NAME one test).
+check: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test: check
 	$(MAKE) test-sanitizers
 	$(MAKE) fuzz FUZZ_SECONDS=60
 	$(MAKE) test-package
@@ -41,8 +46,7 @@ test: build
 
 # The calculation and its tests once more under AddressSanitizer and UBSan.
 test-sanitizers: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKVALMARK_SANITIZE=ON \
-	  -DKVALMARK_UI=OFF -DKVALMARK_BENCH=OFF -DKVALMARK_WERROR=ON
+	cmake --preset sanitizers -B $(ASAN_BUILD)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -51,8 +55,7 @@ test-sanitizers: deps
 # written, run and imported again, for FUZZ_CLUB_SECONDS, into
 # fuzz-club-corpus/.
 fuzz: deps
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-	  -DKVALMARK_FUZZ=ON -DKVALMARK_UI=OFF -DKVALMARK_BENCH=OFF -DBUILD_TESTING=OFF
+	cmake --preset fuzz -B $(FUZZ_BUILD)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_rating_file fuzz_club
 	mkdir -p fuzz-corpus fuzz-club-corpus
 	$(FUZZ_BUILD)/fuzz_rating_file -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
@@ -64,10 +67,9 @@ fuzz: deps
 # (CMake reads no CPPFLAGS, so they go in front of CXXFLAGS as debhelper does).
 DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 package: deps
-	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+	cmake --preset package -B $(PACKAGE_BUILD) \
 	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" \
-	  -DKVALMARK_DEBIAN_PACKAGE=ON -DKVALMARK_UI=ON -DKVALMARK_BENCH=OFF -DBUILD_TESTING=OFF
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)"
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 
@@ -81,9 +83,7 @@ test-package: package
 # kvalmark-cli.exe, the calculation's tests, the zip and the MSI for Windows
 # users, cross-built with MinGW-w64, and the window program on Win32.
 windows: deps
-	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVALMARK_UI=ON -DKVALMARK_BENCH=OFF \
-	  -DKVALMARK_GTEST_SOURCES=/usr/src/googletest -DKVALMARK_NATIVE_CLI=$(CURDIR)/$(BUILD)/kvalmark-cli
+	cmake --preset windows -B $(WIN_BUILD) -DKVALMARK_NATIVE_CLI=$(CURDIR)/$(BUILD)/kvalmark-cli
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 	cd $(WIN_BUILD) && cpack -G ZIP
 
