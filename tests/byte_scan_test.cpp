@@ -30,6 +30,9 @@ TEST(ByteScan, LeadingDigitsAndTheirValue) {
       {"90 31850",  2,    90},        // the digits after the blank are not its
       {"905 1234",  3,    905},
       {"1099\r\n12", 4,    1099},
+      {"4095    ",  4,    4095},      // four digits take two rounds in 32 bits
+      {"4096    ",  4,    4096},
+      {"9999\r\n12", 4,    9999},
       {"98765 12",  5,    98765},
       {"4080604 ",  7,    4080604},
       {"1/345678",  1,    1},         // '/' lies just below '0'

@@ -16,6 +16,7 @@
 #include "ioerror.hpp"
 #include "playertable.hpp"
 #include "test_support.hpp"
+#include "text_reader.hpp"
 
 namespace kvalmark {
 namespace {
@@ -113,6 +114,12 @@ TEST_F(CalculationTest, ReadingRulesThroughTheRun) {
        crlf_lines({"P", "1500", "1", "1500 name", "#"}), line24("P", "1516 (+16 : 1)")},
       {"numbers with signs, zeros and hexadecimal", crlf_lines({"P", "+01500", "0 $5DC", "#"}),
        line24("P", "1484 (-16 : 1)")},
+      // Halved from 2200: +12 against 4100 (band 4), -1 against 9999 and +15
+      // against 5000 (the top band), the last read the general way; the
+      // rating after the "#" read with the record's end.
+      {"ratings of 4096 and up",
+       crlf_lines({"P", "4200", "1 4100", "0 9999 name", "x  5000", "#", "Q", "4096", "#"}),
+       line24("P", "4213 (+13 : 3)") + line24("Q", "4096 (+0 : 0)")},
       {"text after # becomes the next name", crlf_lines({"A", "1500", "# B", "1600", "#"}),
        line24("B", "1600 (+0 : 0)") + line24("A", "1500 (+0 : 0)")},
       {"a Ctrl-Z ends the data",
@@ -193,6 +200,11 @@ TEST_F(CalculationTest, BadRatingFilesFailAndLeaveAnEmptyResult) {
       {"a rating directly followed by a comma", crlf_lines({"P", "1500,", "#"}), 106, 2},
       {"a file beginning with a blank line", crlf_lines({"", "Name", "1500", "#"}), 106, 2},
       {"2147483648", crlf_lines({"P", "2147483648", "#"}), 106, 2},
+      {"junk after a rating's hexadecimal digits", crlf_lines({"P", "$7D0Z", "#"}), 106, 2},
+      {"junk after an opponent's hexadecimal digits",
+       crlf_lines({"P", "1500", "1 $12G", "0 1500", "#"}), 106, 3},
+      {"junk after the hexadecimal digits after a #",
+       crlf_lines({"P", "1500", "#", "Q", "$7D0Z", "#"}), 106, 5},
       {"a game line without a number before a #", crlf_lines({"P", "1500", "1", "#"}), 106, 4},
       {"two # lines in a row", crlf_lines({"P", "1500", "#", "#", "Q", "#"}), 106, 5},
       // The data ends while a player is still open.
@@ -378,6 +390,62 @@ TEST_F(CalculationTest, NamesBeyondTheMemoryCapEndTheRun) {
   write_file("RATING.TXT", crlf_lines({long_name, "1500", "#"}));
   ASSERT_EQ(calculate().players, 1);
   EXPECT_EQ(loadplayer(1).name, long_name);
+}
+
+// A rating file of one player whose name is `length` bytes, made as it is
+// read.
+class long_name_fileops final : public testing::forwarding_fileops {
+ public:
+  explicit long_name_fileops(std::int64_t length) : length_(length) {}
+  file_error open_read(const std::string& path, file_handle& file) override {
+    const file_error error = real().open_read(path, file);
+    rating_ = file;
+    return error;
+  }
+  file_error read(file_handle file, char* buffer, std::size_t size, std::size_t& got) override {
+    if (file != rating_) return real().read(file, buffer, size, got);
+    const std::string_view tail = "\r\n1500\r\n#\r\n";
+    const auto whole = length_ + static_cast<std::int64_t>(tail.size());
+    got = static_cast<std::size_t>(std::min<std::int64_t>(whole - served_, size));
+    const auto name_part =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(length_ - served_, 0, got));
+    std::memset(buffer, 'n', name_part);
+    for (std::size_t i = name_part; i < got; ++i) {
+      buffer[i] = tail[static_cast<std::size_t>(served_ + i - length_)];
+    }
+    served_ += static_cast<std::int64_t>(got);
+    return {};
+  }
+
+ private:
+  std::int64_t length_;
+  std::int64_t served_ = 0;
+  file_handle rating_ = no_file;
+};
+
+// Read in pieces, a name's string grows by doubling, up to twice its length:
+// the cap counts that room beside the name's copy in the table. Here twice
+// the name fits the cap, its room and its copy do not.
+TEST_F(CalculationTest, TheCapCountsTheRoomANamesStringHasTaken) {
+  write_file("RATING.TXT", "stands for the generated file");
+  const std::int64_t length = 534'500'000;
+  std::size_t room = 0;
+  {
+    long_name_fileops ops(length);
+    iostatus status;
+    text_reader reader(ops, status);
+    reader.open("RATING.TXT");
+    std::string name;
+    ASSERT_TRUE(reader.read_line(name));
+    ASSERT_EQ(name.size(), static_cast<std::size_t>(length));
+    room = name.capacity();
+  }
+  const auto table = static_cast<std::int64_t>(player_table_bytes);
+  const auto cap = static_cast<std::int64_t>(run_memory_cap);
+  ASSERT_LE(2 * length + table, cap);
+  ASSERT_GT(static_cast<std::int64_t>(room) + length + table, cap);
+  long_name_fileops ops(length);
+  EXPECT_THROW(calculate(ops), out_of_memory);
 }
 
 TEST(IoError, Messages) {

@@ -49,6 +49,12 @@ TEST_F(ReaderTest, NumberTokens) {
       {"$80000000", -2147483647 - 1, true},
       {"$000000001", 1, true},
       {"$100000000", 0, false},
+      {"$7D0", 2000, true},
+      {"$7D0Z", 0, false},  // junk after the digits
+      {"$12G", 0, false},
+      {"4095", 4095, true},
+      {"4096", 4096, true},
+      {"9999", 9999, true},
       {"$", 0, false},
       {"+", 0, false},
       {"-$1", 0, false},
@@ -236,9 +242,29 @@ std::vector<number_line_read> read_number_lines(std::size_t piece, bool in_one_p
 TEST_F(ReaderTest, NumberAndLineSkipInOnePassReadAsTheTwoReads) {
   std::string bytes;
   for (const char* line :
-       {"1500", "1500 Opponent name", "7 x", "1234567\tend", "12345678 y", "123456789",
-        "2147483648", "0000000000001", "1500x", "1500,5", "+1500", "-1500 z", "$5dc", "15 00",
-        "1500\n\nmore", "", "   42", "1500 a long rest of the line, longer than sixteen bytes"}) {
+       {"1500",
+        "1500 Opponent name",
+        "7 x",
+        " 4096",  // each line after the first begins with the character read after a number
+        " 9999 Opponent",
+        " 5000\tend",
+        "1234567\tend",
+        "12345678 y",
+        "123456789",
+        "$7D0Z",
+        "$12G rest",
+        "2147483648",
+        "0000000000001",
+        "1500x",
+        "1500,5",
+        "+1500",
+        "-1500 z",
+        "$5dc",
+        "15 00",
+        "1500\n\nmore",
+        "",
+        "   42",
+        "1500 a long rest of the line, longer than sixteen bytes"}) {
     bytes += line;
     bytes += "\r\n";
   }
@@ -309,17 +335,20 @@ TEST_F(ReaderTest, RecordEndInBufferReadsAsTheGeneralCalls) {
         "# Text after\r\n1000\r\n", "#\r\n Blank first\r\n1000\r\n", "#\nLF only\n1000\n\r\n",
         "#\r\nRating on a later line\r\n\r\n1000\r\n", "#\r\nHex\r\n$3e8\r\n",
         "#\r\nToo big\r\n2147483648\r\n", "#\r\nUnusual\r\n12345678\r\n",
-        "#\r\nAn opponent's line\r\n1 1500\r\n", "1 1500 a game\r\n",
+        "#\r\nRated 4096\r\n4096\r\n", "#\r\nRated 9999\r\n9999 points\r\n",
+        "#\r\nJunk after hex\r\n$7D0Z\r\n", "#\r\nAn opponent's line\r\n1 1500\r\n",
+        "1 1500 a game\r\n",
         "#\r\nA name longer than the longest the caller takes, by far\r\n1500\r\n",
         "#\r\nLast\r\n1500\r\n\x1A#\r\nHidden\r\n1500\r\n"}) {
     bytes += record;
   }
   write_file("r.txt", bytes);
   const auto expected = read_record_ends(1 << 20, false);
-  ASSERT_EQ(expected.size(), 14u);
+  ASSERT_EQ(expected.size(), 17u);
   int read_in_buffer = 0;
   read_record_ends(1 << 20, true, 20, &read_in_buffer);
-  EXPECT_EQ(read_in_buffer, 4);  // the first three and the game line read as a rating
+  // The first three, those rated 4096 and 9999, and the game line read as a rating.
+  EXPECT_EQ(read_in_buffer, 6);
   for (std::size_t piece : {1u, 2u, 3u, 5u, 8u, 17u, 31u, 64u, 1u << 20}) {
     SCOPED_TRACE("pieces of " + std::to_string(piece));
     EXPECT_EQ(read_record_ends(piece, false), expected);
@@ -377,6 +406,11 @@ TEST_F(ReaderTest, MarkedNumbersReadAsTheGeneralCalls) {
                              "x1500 no blank",
                              "0  1500 two blanks",
                              "1 $5dc",
+                             "0 $7D0Z",
+                             "x $12G name",
+                             "1 4096",
+                             "0 9999 Opponent name",
+                             "x 5000",
                              "x -5",
                              "# after the games",
                              "Player 2",
