@@ -110,8 +110,8 @@ class DialogsTest : public QObject {
       bool still_open = false;
       const int got = exec_and(box, [&](modal_dialog* d) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QTest::qWait(20);
-        still_open = d->isVisible() && QApplication::activeModalWidget() == d;
+        still_open = holds_until_deadline(
+            [&] { return d->isVisible() && QApplication::activeModalWidget() == d; }, 100);
         ok_of(d)->click();
       });
       QVERIFY(still_open);
@@ -132,11 +132,11 @@ class DialogsTest : public QObject {
       return std::abs(a.x() - b.x()) < ratio && std::abs(a.y() - b.y()) < ratio;
     };
     const auto seen_near = [&](modal_dialog* d, QPoint expected) {
-      (void)QTest::qWaitFor([&] { return near(seen(d).topLeft(), expected); }, 3000);
+      (void)wait_until([&] { return near(seen(d).topLeft(), expected); }, 3000);
       return seen(d).topLeft();
     };
     const auto framed = [&](modal_dialog* d) {
-      (void)QTest::qWaitFor([&] { return !unframed(d); }, 3000);
+      (void)wait_until([&] { return !unframed(d); }, 3000);
       return seen(d).size();
     };
     const auto centre_for = [&](QSize outer) {
@@ -154,12 +154,12 @@ class DialogsTest : public QObject {
       const QPoint before = d->geometry().topLeft();
       move_frame_as_user(d, moved_to);
       moved = seen_near(d, moved_to);
-      (void)QTest::qWaitFor([&] { return d->geometry().topLeft() != before; }, 3000);
+      (void)wait_until([&] { return d->geometry().topLeft() != before; }, 3000);
       d->close();
     });
     QVERIFY2(near(first, centre), qPrintable(place(first) + " for " + place(centre)));
     QVERIFY2(near(moved, moved_to), qPrintable(place(moved)));
-    (void)QTest::qWaitFor([&] { return unframed(w_->help); }, 3000);
+    (void)wait_until([&] { return unframed(w_->help); }, 3000);
     exec_and(w_->help, [&](modal_dialog* d) {
       (void)framed(d);
       second = seen_near(d, moved_to);
@@ -185,9 +185,12 @@ class DialogsTest : public QObject {
       QTest::mouseClick(main, Qt::LeftButton, {},
                         w_->form->Button1->mapTo(w_->form, QPoint(10, 10)));
       QTest::keyClick(main, Qt::Key_X, Qt::AltModifier);
-      QTest::qWait(20);
-      blocked = w_->form->isVisible() && !kvalmark::testing::file_exists("RESULTAT.TXT") &&
-                QApplication::activeModalWidget() == d;
+      blocked = holds_until_deadline(
+          [&] {
+            return w_->form->isVisible() && !kvalmark::testing::file_exists("RESULTAT.TXT") &&
+                   QApplication::activeModalWidget() == d;
+          },
+          100);
       d->close();
     });
     QVERIFY(blocked);
@@ -293,8 +296,8 @@ class DialogsTest : public QObject {
     for (modal_dialog* box : both()) {
       QStringList actions;
       exec_and(box, [&](modal_dialog* d) {
-        QTest::qWait(100);  // the manager has managed it once it is active
-        actions = window_manager_actions(d);
+        // The manager has managed it once it lists what it allows.
+        (void)wait_until([&] { return !(actions = window_manager_actions(d)).isEmpty(); });
         d->close();
       });
       qInfo("%s: %s", qPrintable(box->windowTitle()), qPrintable(actions.join(' ')));
@@ -328,10 +331,15 @@ class DialogsTest : public QObject {
       } else {
         d->showMinimized();
       }
-      QTest::qWait(300);
-      back = QTest::qWaitFor([&] { return QApplication::activeWindow() == d; });
-      both_shown =
-          d->isVisible() && !d->isMinimized() && w_->form->isVisible() && !w_->form->isMinimized();
+      // The window manager may minimise the window only after the dialog has
+      // asked for it back, so back means back and staying so.
+      const auto shown = [&] {
+        return d->isVisible() && !d->isMinimized() && d->windowHandle()->isExposed() &&
+               w_->form->isVisible() && !w_->form->isMinimized();
+      };
+      const auto back_and_active = [&] { return shown() && QApplication::activeWindow() == d; };
+      back = wait_until(back_and_active) && holds_until_deadline(back_and_active, 300);
+      both_shown = shown();
       still_modal = QApplication::activeModalWidget() == d;
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // and works as before
     });

@@ -310,7 +310,7 @@ class MainWindowTest : public QObject {
     on_next_modal([&](QWidget* modal) {
       auto* box = qobject_cast<QMessageBox*>(modal);
       QVERIFY(box != nullptr);
-      QTest::qWait(50);  // laid out once shown
+      (void)wait_until_active(box);  // shown, laid out and given the focus
       width = box->width();
       const QFontMetrics font(QFontDatabase::systemFont(QFontDatabase::TitleFont));
       const int bar = w_->form->geometry().top() - w_->form->frameGeometry().top();
@@ -332,7 +332,7 @@ class MainWindowTest : public QObject {
     on_next_modal([&](QWidget* modal) {
       auto* box = qobject_cast<QMessageBox*>(modal);
       QVERIFY(box != nullptr);
-      QTest::qWait(50);  // laid out once shown
+      (void)wait_until_active(box);  // shown, laid out and given the focus
       width = box->width();
       // As wide as the caption needs in the platform's title font, with
       // three title-bar buttons as wide as the bar is high beside it.

@@ -170,8 +170,8 @@ class StoredLayoutTest : public QObject {
     QRect outer;
     on_next_modal([&](QWidget* modal) {
       wait_until_active(modal);
-      QTest::qWait(100);  // framed and centred again by its outer size
-      wrong = differences(modal, layout);
+      // Framed and centred again by its outer size.
+      (void)wait_until([&] { return (wrong = differences(modal, layout)).isEmpty(); });
       outer = modal->frameGeometry();
       modal->close();
     });

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 #include <functional>
@@ -90,11 +92,74 @@ struct program_windows {
   program_windows() { form->show(); }
 };
 
+// The one way the window tests wait for the window system: polling for what
+// they wait for, up to a deadline, never a fixed pause, which a busy machine
+// outlasts. Whether it came.
+template <typename Condition>
+[[nodiscard]] bool wait_until(Condition condition, int deadline_ms = 5000) {
+  return QTest::qWaitFor(condition, deadline_ms);
+}
+
+// The same helper for what must not happen: polls that `condition` still
+// holds, up to the deadline, and answers false the moment it breaks, so a
+// wrong reaction fails the test as soon as it shows.
+template <typename Condition>
+[[nodiscard]] bool holds_until_deadline(Condition condition, int deadline_ms) {
+  return !wait_until([&] { return !condition(); }, deadline_ms);
+}
+
 // Waits until `window` is the application's active window: the window
 // manager has given it the focus and Qt has handled that, so keys reach it.
 inline bool wait_until_active(QWidget* window) {
-  return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+  return wait_until([window] { return QApplication::activeWindow() == window; });
 }
+
+// A picture that `take` makes once it has stayed the same for `still_ms`:
+// the window manager, the compositor and the windows have finished drawing.
+inline QImage steady_picture(const std::function<QImage()>& take, int still_ms = 150) {
+  QImage last = take();
+  QElapsedTimer unchanged;
+  unchanged.start();
+  (void)wait_until([&] {
+    QImage now = take();
+    if (now != last) {
+      last = std::move(now);
+      unchanged.restart();
+    }
+    return unchanged.elapsed() >= still_ms;
+  });
+  return last;
+}
+
+// Whether a window has left the screen since the watch began: hidden,
+// unmapped or no longer active, as a window minimised is before it comes
+// back.
+class left_screen_watch : public QObject {
+ public:
+  explicit left_screen_watch(QWidget* window) {
+    window->installEventFilter(this);
+    if (window->windowHandle()) window->windowHandle()->installEventFilter(this);
+  }
+  bool seen() const { return seen_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Hide:
+      case QEvent::WindowDeactivate: seen_ = true; break;
+      case QEvent::Expose:
+        if (auto* window = qobject_cast<QWindow*>(watched); window && !window->isExposed()) {
+          seen_ = true;
+        }
+        break;
+      default: break;
+    }
+    return false;
+  }
+
+ private:
+  bool seen_ = false;
+};
 
 // The screen as the tests see it: stored layouts are in pixels at 120 ppi.
 struct screen_scale {
@@ -190,8 +255,8 @@ inline QStringList controls_outside_their_parent(QWidget* window) {
 // The whole screen as the X server shows it, window manager's frames
 // included; kept as NAME-DPI.png where KVALMARK_SHOT_DIR names a folder.
 inline QImage screenshot(const QString& name) {
-  QTest::qWait(300);  // let the window manager and the window finish drawing
-  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  const QImage shot =
+      steady_picture([] { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); });
   const QString folder = qEnvironmentVariable("KVALMARK_SHOT_DIR");
   if (!folder.isEmpty()) {
     QDir().mkpath(folder);

@@ -23,8 +23,7 @@ namespace {
 
 // The compositor's whole output, as weston's screenshooter takes it; kept as
 // wayland-NAME-SCALE.png where KVALMARK_SHOT_DIR names a folder.
-QImage output_picture(const QString& name) {
-  QTest::qWait(400);  // let the windows and the compositor finish drawing
+QImage one_output_picture() {
   const QTemporaryDir dir;
   QProcess shooter;
   shooter.setWorkingDirectory(dir.path());
@@ -32,7 +31,10 @@ QImage output_picture(const QString& name) {
   if (!shooter.waitForFinished(10000)) return {};
   const QStringList files = QDir(dir.path()).entryList({QStringLiteral("*.png")});
   if (files.isEmpty()) return {};
-  const QImage shot(QDir(dir.path()).filePath(files.first()));
+  return QImage(QDir(dir.path()).filePath(files.first()));
+}
+
+void keep_picture(const QImage& shot, const QString& name) {
   const QString folder = qEnvironmentVariable("KVALMARK_SHOT_DIR");
   if (!folder.isEmpty()) {
     QDir().mkpath(folder);
@@ -40,6 +42,11 @@ QImage output_picture(const QString& name) {
                                         .arg(name)
                                         .arg(qEnvironmentVariable("KVALMARK_WESTON_SCALE"))));
   }
+}
+
+QImage output_picture(const QString& name) {
+  const QImage shot = steady_picture(one_output_picture);
+  keep_picture(shot, name);
   return shot;
 }
 
@@ -150,9 +157,12 @@ class WaylandTest : public QObject {
       QTest::mouseClick(main, Qt::LeftButton, {},
                         w_->form->Button1->mapTo(w_->form, QPoint(10, 10)));
       QTest::keyClick(main, Qt::Key_X, Qt::AltModifier);
-      QTest::qWait(50);
-      blocked = w_->form->isVisible() && !kvalmark::testing::file_exists("RESULTAT.TXT") &&
-                QApplication::activeModalWidget() == d;
+      blocked = holds_until_deadline(
+          [&] {
+            return w_->form->isVisible() && !kvalmark::testing::file_exists("RESULTAT.TXT") &&
+                   QApplication::activeModalWidget() == d;
+          },
+          100);
       d->close();
     });
     QVERIFY(blocked);
@@ -171,11 +181,14 @@ class WaylandTest : public QObject {
     bool back = false, modal = false;
     QImage shot;
     const int got = exec_and(box, [&](modal_dialog* d) {
+      const left_screen_watch left(d);
       d->windowHandle()->setWindowState(Qt::WindowMinimized);
-      QTest::qWait(300);
-      back = QTest::qWaitFor([&] { return d->isVisible() && d->windowHandle()->isExposed(); });
+      back = wait_until(
+          [&] { return left.seen() && d->isVisible() && d->windowHandle()->isExposed(); });
       modal = QApplication::activeModalWidget() == d;
-      shot = output_picture(QStringLiteral("%1-back").arg(d->objectName()));
+      // The surface mapped anew shows once the compositor has drawn it.
+      (void)wait_until([&] { return shows(shot = one_output_picture(), main_alone, box); });
+      keep_picture(shot, QStringLiteral("%1-back").arg(d->objectName()));
       QTest::keyClick(d->focusWidget(), Qt::Key_Return);  // and works as before
     });
     QVERIFY(back);
