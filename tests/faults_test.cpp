@@ -305,7 +305,7 @@ const std::string result_on_disk = "Resultat.txt";
 const file_error loop_error{31, EIO};
 
 // What a run reports when the struck call fails: the call's own error, at
-// line 0 but for a read, in the file the call was about. A name the
+// line 0 but for a read or a seek, in the file the call was about. A name the
 // directory could not be asked for is opened as it stands, and a truncate
 // fails only on the way to reporting a full disk.
 testing::run_error expected_error(const testing::faulty_fileops::struck_call& struck) {
@@ -377,8 +377,11 @@ void expect_struck_run(const loop_run& run, const testing::faulty_fileops::struc
     EXPECT_EQ(run.left, disk.file);
     return;
   }
-  if (struck.kind == file_call::read) {
-    EXPECT_GE(run.error.line, 1);
+  // A read fails on the line it reads; a seek at opening, asking where the
+  // first hole lies, at line 0, and one passing a hole (the end of a file is
+  // one) on the line reached.
+  if (struck.kind == file_call::read || struck.kind == file_call::seek) {
+    EXPECT_GE(run.error.line, struck.kind == file_call::read ? 1 : 0);
     EXPECT_LE(run.error.line, 20);
     own.line = run.error.line;
   }
@@ -407,8 +410,8 @@ TEST(FaultLoop, TheNthCallOfEachKindFailsInTurnUntilARunMeetsNone) {
   for (const std::int64_t room : {std::int64_t{-1}, full_at}) {
     for (const file_call kind : testing::every_file_call) {
       for (int n = 1;; ++n) {
-        SCOPED_TRACE("call kind " + std::to_string(static_cast<int>(kind)) + ", call " +
-                     std::to_string(n) + (room < 0 ? "" : ", the disk full at 192"));
+        SCOPED_TRACE(std::string(testing::name_of(kind)) + ", call " + std::to_string(n) +
+                     (room < 0 ? "" : ", the disk full at 192"));
         ASSERT_LT(n, 100) << "the runs never stop meeting the fault";
         testing::working_directory dir;
         testing::faulty_fileops ops;
@@ -435,7 +438,7 @@ TEST(FaultLoop, TheNthCallOfEachKindFailsInTurnUntilARunMeetsNone) {
   }
   // Every kind was met, the identifying of the opened rating file among them.
   for (const file_call kind : testing::every_file_call) {
-    EXPECT_GT(struck_calls[kind], 0) << "call kind " << static_cast<int>(kind);
+    EXPECT_GT(struck_calls[kind], 0) << testing::name_of(kind);
   }
 }
 

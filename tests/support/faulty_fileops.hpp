@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <new>
@@ -28,6 +29,7 @@ enum class file_call {
   read,
   write,
   truncate,
+  seek,
   close,
   memory,
   // The calls of the files replaced whole.
@@ -40,6 +42,12 @@ enum class file_call {
   hold,
   kinds
 };
+inline constexpr const char* name_of(file_call kind) {
+  constexpr const char* names[] = {"resolve_name", "open_read", "create", "identify", "read",
+                                   "write",        "truncate",  "seek",   "close"};
+  static_assert(std::size(names) == static_cast<std::size_t>(file_call::kinds));
+  return names[static_cast<std::size_t>(kind)];
+}
 inline constexpr auto every_file_call = [] {
   std::array<file_call, static_cast<std::size_t>(file_call::kinds)> all{};
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<file_call>(i);
@@ -153,6 +161,14 @@ class faulty_fileops final : public forwarding_fileops {
   file_error truncate(file_handle file, std::int64_t length) override {
     return failing_or_real(file_call::truncate, file,
                            [&] { return real().truncate(file, length); });
+  }
+  // A read aimed at a byte counts from where the seek leaves the file.
+  file_error seek(file_handle file, std::int64_t offset, seek_to where,
+                  std::int64_t& position) override {
+    if (const auto* f = nth_call(file_call::seek, name_of(file))) return f->error;
+    const file_error error = real().seek(file, offset, where, position);
+    if (!error) open_[file].offset = position;
+    return error;
   }
   // The handle is released whether or not the call fails.
   file_error close(file_handle file) override {
