@@ -21,6 +21,7 @@ trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 
 # Every start of the program goes through here.
 run() { "$cli" "$@"; }
+source "$(dirname "$0")/support/poll.sh"
 
 # A fresh directory for each case.
 fresh() {
@@ -278,8 +279,16 @@ run -q >/dev/null 2>/dev/full || fail "with -q nothing goes to the full stderr"
 # ---- signals that would end the program ----------------------------------
 fresh
 cp "$examples/RATING.TXT" RATING.TXT
-# The reader is gone before the summary line is written.
-{ sleep 0.3; run; echo $? >"$work/status"; } 2>"$work/err" | true
+# The reader is gone before the summary line is written: it closes its end,
+# then says so.
+{
+  wait_until 10000 test -e "$work/reader-gone"
+  run
+  echo $? >"$work/status"
+} 2>"$work/err" | {
+  exec 0<&-
+  : >"$work/reader-gone"
+}
 same "a run into a pipe without reader" "kvalmark-cli: write error: Broken pipe$nl" "$work/err"
 [ "$(cat "$work/status")" -eq 1 ] || fail "a run into a pipe without reader exits $(cat "$work/status")"
 awk 'BEGIN { for (i = 0; i < 50; i++) printf "player %d\r\n1500\r\n#\r\n", i }' >RATING.TXT

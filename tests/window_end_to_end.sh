@@ -21,29 +21,28 @@ cp "$examples/RATING.TXT" "$work/cli/"
 # once it is mapped, and wait for the program to end.
 cat > "$work/inner.sh" <<'INNER'
 gui="$1"; wm_class="$2"; title="$3"
+source "$4"
 "$gui" & pid=$!
-for _ in $(seq 50); do
-  id=$(xdotool search --name "$title" 2>/dev/null | head -1)
-  [ -n "$id" ] && break
-  sleep 0.2
-done
+id=""
+mapped() { id=$(xdotool search --name "$title" 2>/dev/null | head -1); [ -n "$id" ]; }
+ended() { ! kill -0 $pid 2>/dev/null; }
+wait_until 10000 mapped
 # A dock pairs the window with its launcher by its class, WM_CLASS's second part.
 class=$(xprop -id "$id" WM_CLASS 2>/dev/null | sed -n 's/^WM_CLASS(STRING) = ".*", "\(.*\)"$/\1/p')
 [ "$class" = "$wm_class" ] || { kill $pid; exit 98; }
 # Again if the keys got lost on a busy machine: Tab only cycles back to the
 # button, the one control that takes the focus.
 for _ in 1 2 3; do
-  sleep 0.5
-  [ -n "$id" ] && xdotool windowfocus --sync "$id" key Tab key Return 2>/dev/null
-  for _ in $(seq 25); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
-  kill -0 $pid 2>/dev/null || break
+  xdotool windowfocus --sync "$id" key Tab key Return 2>/dev/null
+  wait_until 5000 ended && break
 done
-if kill -0 $pid 2>/dev/null; then kill $pid; exit 99; fi
+if ! ended; then kill $pid; exit 99; fi
 wait $pid
 INNER
 
 cd "$work/gui"
-bash "$here/ui/desktop.sh" 144 bash "$work/inner.sh" "$gui" "$wm_class" "$title" 2>/dev/null
+bash "$here/ui/desktop.sh" 144 bash "$work/inner.sh" "$gui" "$wm_class" "$title" \
+  "$here/support/poll.sh" 2>/dev/null
 code=$?
 [ $code -ne 98 ] || fail "no window of class $wm_class"
 [ $code -eq 0 ] || fail "window program exits $code"

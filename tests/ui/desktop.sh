@@ -6,6 +6,7 @@
 # The command's exit status is the script's; KVALMARK_DESKTOP_DPI tells it DPI.
 set -u
 dpi="$1"; shift
+source "$(dirname "$0")/../support/poll.sh"
 for tool in Xvfb xrdb openbox; do
   command -v "$tool" >/dev/null || { echo "desktop.sh: needs $tool"; exit 1; }
 done
@@ -28,15 +29,13 @@ trap "exit 143" TERM INT
 # -noreset keeps the resource database when a client leaves.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 server=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "desktop.sh: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+wait_until 5000 test -s "$work/display" || { echo "desktop.sh: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -1 "$work/display")"
 
 echo "Xft.dpi: $dpi" | xrdb -nocpp -merge || { echo "desktop.sh: xrdb failed"; exit 1; }
 HOME="$work" openbox --startup "touch $work/managed" >"$work/openbox.log" 2>&1 &
 manager=$!
-for _ in $(seq 100); do [ -e "$work/managed" ] && break; sleep 0.05; done
-[ -e "$work/managed" ] || { echo "desktop.sh: openbox did not start"; cat "$work/openbox.log"; exit 1; }
+wait_until 5000 test -e "$work/managed" || { echo "desktop.sh: openbox did not start"; cat "$work/openbox.log"; exit 1; }
 
 unset WAYLAND_DISPLAY QT_FONT_DPI QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING \
   QT_SCALE_FACTOR_ROUNDING_POLICY QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE GTK_THEME

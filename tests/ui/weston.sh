@@ -7,6 +7,7 @@
 # The command's exit status is the script's; KVALMARK_WESTON_SCALE tells it SCALE.
 set -u
 scale="$1"; shift
+source "$(dirname "$0")/../support/poll.sh"
 for tool in weston weston-screenshooter; do
   command -v "$tool" >/dev/null || { echo "weston.sh: needs $tool"; exit 1; }
 done
@@ -28,11 +29,23 @@ socket=kvalmark-test
 HOME="$work" weston --backend=headless-backend.so --use-pixman --width=1280 --height=1024 \
   --scale="$scale" --debug --idle-time=0 --socket="$socket" --log="$work/weston.log" &
 compositor=$!
+wait_until 5000 test -S "$XDG_RUNTIME_DIR/$socket" ||
+  { echo "weston.sh: weston did not start"; cat "$work/weston.log"; exit 1; }
 # The shell's panel is the last thing weston starts; clients are welcome once
-# the socket is there, the panel may still be coming.
-for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.05; done
-[ -S "$XDG_RUNTIME_DIR/$socket" ] || { echo "weston.sh: weston did not start"; cat "$work/weston.log"; exit 1; }
-sleep 0.5
+# the socket is there, the panel may still be coming: the output is ready
+# once two pictures of it in turn are the same.
+mkdir "$work/shots"
+last_shot=""
+output_settled() {
+  local shot
+  rm -f "$work/shots"/*.png
+  (cd "$work/shots" && WAYLAND_DISPLAY="$socket" weston-screenshooter >/dev/null 2>&1) || return 1
+  shot=$(cat "$work/shots"/*.png 2>/dev/null | md5sum)
+  [ "$shot" = "$last_shot" ] && return 0
+  last_shot=$shot
+  return 1
+}
+wait_until 10000 output_settled || echo "weston.sh: the output did not settle"
 
 unset DISPLAY QT_FONT_DPI QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING \
   QT_SCALE_FACTOR_ROUNDING_POLICY QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE GTK_THEME \
