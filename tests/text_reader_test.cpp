@@ -420,6 +420,7 @@ TEST_F(ReaderTest, MarkedNumbersReadAsTheGeneralCalls) {
                              "1 42",
                              "x\r\n900 on the next line",
                              "1 7\n lone LF",
+                             "x 99\r0 98\r1 97",  // lone CRs among whole blocks
                              "0 15 00",
                              "1 1100 a long rest of the line, longer than sixteen bytes",
                              " 1 1500",
@@ -428,7 +429,7 @@ TEST_F(ReaderTest, MarkedNumbersReadAsTheGeneralCalls) {
       bytes += line;
       bytes += "\r\n";
     }
-  bytes += "x 99\r0 98\r";  // lone CRs
+  bytes += "x 99\r0 98\r";  // lone CRs where the blocks end
   bytes +=
       "1 31\x1A"
       "1 42";
