@@ -1,5 +1,5 @@
 #!/bin/bash
-# The real window program on an X desktop at 144 ppi: its window carries the
+# The real window program on an X desktop at 144 dpi: its window carries the
 # class its desktop entry names, and Tab then Enter writes the result, byte for
 # byte as the command-line twin does, and ends the process with 0.
 set -u

@@ -107,7 +107,7 @@ class MainWindowTest : public QObject {
     if (scale_.physical_dpi() <= 120) {
       QCOMPARE(client, stored);
     } else {
-      // ...except that above 120 ppi the client area holds the scaled layout.
+      // ...except that above 120 dpi the client area holds the scaled layout.
       // (to the pixel that a fractional ratio loses on its way to the screen)
       const QSize laid_out(scale_.laid_out(475), scale_.laid_out(334));
       QVERIFY2((client - laid_out).width() >= -1 && (client - laid_out).height() >= -1,

@@ -161,7 +161,7 @@ class left_screen_watch : public QObject {
   bool seen_ = false;
 };
 
-// The screen as the tests see it: stored layouts are in pixels at 120 ppi.
+// The screen as the tests see it: stored layouts are in pixels at 120 dpi.
 struct screen_scale {
   const QScreen* screen = QGuiApplication::primaryScreen();
   double logical_dpi = screen->logicalDotsPerInch();
