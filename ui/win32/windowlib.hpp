@@ -87,7 +87,6 @@ class form {
   HWND handle() const { return window_; }
   // The control the layout names `name`.
   HWND control(std::string_view name) const;
-  int dpi() const { return dpi_; }
   // A stored length at this window's resolution.
   int scaled(int stored) const;
 
