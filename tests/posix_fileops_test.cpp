@@ -21,6 +21,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <new>
 #include <optional>
@@ -1005,6 +1006,177 @@ TEST(WhatTheNamesLeadTo, AKernelFileAsTheRatingFileIsRefusedUnread) {
   ASSERT_EQ(::symlink("/proc/kmsg", "RATING.TXT"), 0);
   EXPECT_EQ(in_child_within(5, [] { return run_code(); }), 5);
   EXPECT_GE(::klogctl(unread_bytes, nullptr, 0), unread);
+}
+
+// ---- the nth system call of each kind failing in turn ---------------------
+
+// Below the seam, the calls the POSIX layer makes: the real ones, but the
+// nth of one kind answers EIO.
+enum class system_call {
+  openat,
+  fstat,
+  fstatat,
+  fstatfs,
+  readlinkat,
+  flock,
+  read,
+  write,
+  ftruncate,
+  lseek,
+  close,
+  list_directory,
+  kinds
+};
+constexpr const char* system_call_names[] = {"openat",     "fstat", "fstatat", "fstatfs",
+                                             "readlinkat", "flock", "read",    "write",
+                                             "ftruncate",  "lseek", "close",   "list_directory"};
+static_assert(std::size(system_call_names) == static_cast<std::size_t>(system_call::kinds));
+
+class nth_failing_calls final : public posix_calls {
+ public:
+  nth_failing_calls(system_call kind, int n) : kind_(kind), n_(n) {}
+  bool struck() const { return struck_; }
+  int made(system_call kind) const { return made_[static_cast<std::size_t>(kind)]; }
+
+  int openat(int dir, const char* path, int flags, mode_t mode) override {
+    return fails(system_call::openat) ? -EIO : real().openat(dir, path, flags, mode);
+  }
+  int fstat(int fd, struct stat& info) override {
+    return fails(system_call::fstat) ? -EIO : real().fstat(fd, info);
+  }
+  int fstatat(int dir, const char* path, struct stat& info, int flags) override {
+    return fails(system_call::fstatat) ? -EIO : real().fstatat(dir, path, info, flags);
+  }
+  int fstatfs(int fd, struct statfs& info) override {
+    return fails(system_call::fstatfs) ? -EIO : real().fstatfs(fd, info);
+  }
+  int readlinkat(int dir, const char* path, std::string& target) override {
+    return fails(system_call::readlinkat) ? -EIO : real().readlinkat(dir, path, target);
+  }
+  uid_t effective_user() override { return real().effective_user(); }  // never fails
+  int flock(int fd, int operation) override {
+    return fails(system_call::flock) ? -EIO : real().flock(fd, operation);
+  }
+  ssize_t read(int fd, char* buffer, size_t size) override {
+    return fails(system_call::read) ? -EIO : real().read(fd, buffer, size);
+  }
+  ssize_t write(int fd, const char* data, size_t size) override {
+    return fails(system_call::write) ? -EIO : real().write(fd, data, size);
+  }
+  int ftruncate(int fd, off_t length) override {
+    return fails(system_call::ftruncate) ? -EIO : real().ftruncate(fd, length);
+  }
+  off_t lseek(int fd, off_t offset, int whence) override {
+    return fails(system_call::lseek) ? -EIO : real().lseek(fd, offset, whence);
+  }
+  int close(int fd) override {
+    const int result = real().close(fd);  // the descriptor is released either way
+    return fails(system_call::close) ? -EIO : result;
+  }
+  int list_directory(const char* path, std::vector<std::string>& names) override {
+    return fails(system_call::list_directory) ? -EIO : real().list_directory(path, names);
+  }
+
+ private:
+  static posix_calls& real() { return system_posix_calls(); }
+  bool fails(system_call kind) {
+    const int n = ++made_[static_cast<std::size_t>(kind)];
+    if (kind != kind_ || n != n_) return false;
+    struck_ = true;
+    return true;
+  }
+
+  system_call kind_;
+  int n_;
+  bool struck_ = false;
+  std::array<int, static_cast<std::size_t>(system_call::kinds)> made_{};
+};
+
+std::size_t open_descriptors() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    ++n;
+  }
+  return n;
+}
+
+// As the loop over the seam's calls, one layer down, where the links, the
+// folders and the file systems are looked at: the rating file through a
+// link, the result file there before. After each run: a failure reported
+// with its message (a call the layer can do without may fail unseen, and the
+// run is then whole), the result as it was or whole blocks of it, no
+// descriptor left open, and the next run sound. The calls a run does
+// without, each kind's count: the two names looked up at once (the folder
+// is listed instead), the locks (a file system without them keeps no one
+// out), the write of several blocks (made again block by block), and the
+// closing of descriptors the files were only looked at through.
+TEST(SystemFaultLoop, TheNthSystemCallOfEachKindFailsInTurnUntilARunMeetsNone) {
+  testing::working_directory dir;
+  const std::string rating =
+      crlf_lines({"Player A", "1850", "1 1900", "0 1700", "#", "Player B", "1700", "#", "Player C",
+                  "1600", "x 1850", "#", "Player D", "1500", "#", "Player E", "1400", "#"});
+  const auto fresh = [&] {
+    write_file("data.txt", rating);
+    std::filesystem::remove("RATING.TXT");
+    ASSERT_EQ(::symlink("data.txt", "RATING.TXT"), 0);
+    write_file("RESULTAT.TXT", "old contents");
+  };
+  fresh();
+  ASSERT_EQ(testing::run_error_of(), testing::run_error{});
+  const std::string complete = read_file("RESULTAT.TXT");
+  ASSERT_GT(complete.size(), 256u);
+  nth_failing_calls counted(system_call::kinds, 0);
+  fresh();
+  {
+    posix_fileops ops(counted);
+    ASSERT_EQ(testing::run_error_of(ops), testing::run_error{});
+  }
+  const std::size_t descriptors = open_descriptors();
+  std::array<int, static_cast<std::size_t>(system_call::kinds)> absorbed{};
+  for (std::size_t k = 0; k < static_cast<std::size_t>(system_call::kinds); ++k) {
+    const auto kind = static_cast<system_call>(k);
+    int struck = 0;
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(std::string(system_call_names[k]) + ", call " + std::to_string(n));
+      ASSERT_LT(n, 100) << "the runs never stop meeting the fault";
+      fresh();
+      nth_failing_calls calls(kind, n);
+      posix_fileops ops(calls);
+      const testing::run_error error = testing::run_error_of(ops);
+      const std::string left = read_file("RESULTAT.TXT");
+      EXPECT_EQ(open_descriptors(), descriptors) << "a descriptor is still open";
+      if (!calls.struck()) {
+        EXPECT_EQ(error, testing::run_error{});
+        EXPECT_EQ(left, complete);
+        break;
+      }
+      ++struck;
+      if (error.code == 0) {
+        ++absorbed[k];
+        EXPECT_EQ(left, complete) << "a failure reported as success";
+      } else {
+        EXPECT_TRUE(error.code == iocode::read_fault || error.code == iocode::write_fault)
+            << error.code;
+        EXPECT_EQ(error.message, iomessage(error.code));
+        EXPECT_TRUE(error.file == "RATING.TXT" || error.file == "RESULTAT.TXT") << error.file;
+        EXPECT_TRUE(left == "old contents" ||
+                    (left.size() <= complete.size() &&
+                     (left.size() % 128 == 0 || left.size() == complete.size()) &&
+                     complete.compare(0, left.size(), left) == 0))
+            << left.size() << " bytes left";
+      }
+      fresh();
+      EXPECT_EQ(testing::run_error_of(), testing::run_error{}) << "the next run";
+      EXPECT_EQ(read_file("RESULTAT.TXT"), complete);
+    }
+    // Every kind a sound run makes was failed, each in its turn.
+    EXPECT_EQ(struck, counted.made(kind)) << system_call_names[k];
+  }
+  // clang-format off
+  //                                        openat fstat fstatat fstatfs readlinkat flock read write ftruncate lseek close list_directory
+  const decltype(absorbed) done_without = {{0,     0,    2,      0,      0,         2,    0,   1,    0,        0,    4,    0}};
+  // clang-format on
+  EXPECT_EQ(absorbed, done_without);
 }
 
 }  // namespace
