@@ -303,11 +303,15 @@ TEST(FaultSeam, TheTablesMemoryFailingEndsTheRunOutOfMemory) {
 const std::string rating_on_disk = "Rating.txt";
 const std::string result_on_disk = "Resultat.txt";
 const file_error loop_error{31, EIO};
+// What a run that the system refuses memory ends with: no I/O error, the
+// system's words.
+const testing::run_error out_of_memory_error{0, 0, "", "Out of memory"};
 
 // What a run reports when the struck call fails: the call's own error, at
 // line 0 but for a read or a seek, in the file the call was about. A name the
 // directory could not be asked for is opened as it stands, and a truncate
-// fails only on the way to reporting a full disk.
+// fails only on the way to reporting a full disk. Memory refused ends the
+// run out of memory.
 testing::run_error expected_error(const testing::faulty_fileops::struck_call& struck) {
   const auto of = [&](file_error error) {
     return testing::run_error{error.code, 0, struck.file, iomessage(error.code), error.conflict};
@@ -321,6 +325,7 @@ testing::run_error expected_error(const testing::faulty_fileops::struck_call& st
       return error ? of(error) : testing::run_error{};
     }
     case file_call::truncate: return of({iocode::disk_full, 0});
+    case file_call::memory: return out_of_memory_error;
     default: return of(struck.error);
   }
 }
@@ -341,7 +346,11 @@ loop_run run_failing(testing::faulty_fileops& ops, file_call kind, int n, std::i
   if (room >= 0) ops.arm(disk_full{room});
   ops.arm(fault{kind, n, loop_error});
   loop_run run;
-  run.error = testing::io_error_of([&] { calculate(run.summary, nullptr, ops); });
+  try {
+    run.error = testing::io_error_of([&] { calculate(run.summary, nullptr, ops); });
+  } catch (const out_of_memory&) {
+    run.error = out_of_memory_error;
+  }
   const std::string written =
       run.summary.result_file.empty() ? result_on_disk : run.summary.result_file;
   run.left = testing::file_exists(written) ? read_file(written) : "(none)";
@@ -369,9 +378,10 @@ void expect_struck_run(const loop_run& run, const testing::faulty_fileops::struc
     return;
   }
   testing::run_error own = expected_error(struck);
+  const bool own_failure = own.code != 0 || struck.kind == file_call::memory;
   // A write that fails in a pass of several blocks is made again block by
   // block, which a fault that does not stay lets through.
-  if (struck.after_full_disk || own.code == 0 ||
+  if (struck.after_full_disk || !own_failure ||
       (struck.kind == file_call::write && run.error == disk.error)) {
     EXPECT_EQ(run.error, disk.error);
     EXPECT_EQ(run.left, disk.file);
@@ -396,17 +406,30 @@ void expect_struck_run(const loop_run& run, const testing::faulty_fileops::struc
 // As SQLite's tests fail the nth call of each kind until a run meets no
 // fault: on a sound disk, and on one that fills inside the second block,
 // where alone a run cuts a file back. After each run: its error, what the
-// result file holds, no file held, and the next run sound.
+// result file holds, no file held, and the next run sound. The program's
+// memory is taken once in a process, at the first run that stores a player:
+// it is failed first, where the process has not taken it yet, as in a
+// process of the test's own, which ctest gives each test.
 TEST(FaultLoop, TheNthCallOfEachKindFailsInTurnUntilARunMeetsNone) {
+  std::map<file_call, int> struck_calls;
+  const bool memory_untaken = ::testing::UnitTest::GetInstance()->test_to_run_count() == 1;
+  if (memory_untaken) {
+    testing::working_directory dir;
+    testing::faulty_fileops ops;
+    const loop_run run = run_failing(ops, file_call::memory, 1, -1);
+    ASSERT_TRUE(ops.struck());
+    ++struck_calls[file_call::memory];
+    EXPECT_EQ(ops.open_files(), 0u) << "a file is still held";
+    expect_struck_run(run, *ops.struck(), {}, "", 0);
+  }
   std::string complete;
   {
     testing::working_directory dir;
     write_file(rating_on_disk, rating_file);
-    complete = run_without_faults();
+    complete = run_without_faults();  // and the next run sound
   }
   ASSERT_EQ(complete.size(), 465u);
   const std::int64_t full_at = 192;
-  std::map<file_call, int> struck_calls;
   for (const std::int64_t room : {std::int64_t{-1}, full_at}) {
     for (const file_call kind : testing::every_file_call) {
       for (int n = 1;; ++n) {
@@ -438,6 +461,7 @@ TEST(FaultLoop, TheNthCallOfEachKindFailsInTurnUntilARunMeetsNone) {
   }
   // Every kind was met, the identifying of the opened rating file among them.
   for (const file_call kind : testing::every_file_call) {
+    if (kind == file_call::memory && !memory_untaken) continue;
     EXPECT_GT(struck_calls[kind], 0) << testing::name_of(kind);
   }
 }

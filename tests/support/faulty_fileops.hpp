@@ -44,7 +44,7 @@ enum class file_call {
 };
 inline constexpr const char* name_of(file_call kind) {
   constexpr const char* names[] = {"resolve_name", "open_read", "create", "identify", "read",
-                                   "write",        "truncate",  "seek",   "close"};
+                                   "write",        "truncate",  "seek",   "close",    "memory"};
   static_assert(std::size(names) == static_cast<std::size_t>(file_call::kinds));
   return names[static_cast<std::size_t>(kind)];
 }
