@@ -428,7 +428,10 @@ class long_name_fileops final : public testing::forwarding_fileops {
 // the name fits the cap, its room and its copy do not.
 TEST_F(CalculationTest, TheCapCountsTheRoomANamesStringHasTaken) {
   write_file("RATING.TXT", "stands for the generated file");
-  const std::int64_t length = 534'500'000;
+  const auto table = static_cast<std::int64_t>(player_table_bytes);
+  const auto cap = static_cast<std::int64_t>(run_memory_cap);
+  // Twice the name and the table just within the cap.
+  const std::int64_t length = (cap - table) / 2 - (1 << 20);
   std::size_t room = 0;
   {
     long_name_fileops ops(length);
@@ -440,8 +443,6 @@ TEST_F(CalculationTest, TheCapCountsTheRoomANamesStringHasTaken) {
     ASSERT_EQ(name.size(), static_cast<std::size_t>(length));
     room = name.capacity();
   }
-  const auto table = static_cast<std::int64_t>(player_table_bytes);
-  const auto cap = static_cast<std::int64_t>(run_memory_cap);
   ASSERT_LE(2 * length + table, cap);
   ASSERT_GT(static_cast<std::int64_t>(room) + length + table, cap);
   long_name_fileops ops(length);
