@@ -327,17 +327,26 @@ TEST_F(CalculationTest, CalculateratingClosesTheWindowOnlyOnSuccess) {
   EXPECT_EQ(closed, 1);
 }
 
-// A rating file without an end: its first bytes, then `piece` over and over,
-// made as they are read, never stored.
-class endless_fileops final : public testing::forwarding_fileops {
+// A rating file whose bytes a test makes as they are read: the file opened
+// stands in for it, and reads of it go to the test's own `read`.
+class made_rating_fileops : public testing::forwarding_fileops {
  public:
-  endless_fileops(std::string start, std::string piece)
-      : start_(std::move(start)), piece_(std::move(piece)) {}
   file_error open_read(const std::string& path, file_handle& file) override {
     const file_error error = real().open_read(path, file);
     rating_ = file;
     return error;
   }
+
+ protected:
+  file_handle rating_ = no_file;
+};
+
+// A rating file without an end: its first bytes, then `piece` over and over,
+// made as they are read, never stored.
+class endless_fileops final : public made_rating_fileops {
+ public:
+  endless_fileops(std::string start, std::string piece)
+      : start_(std::move(start)), piece_(std::move(piece)) {}
   file_error read(file_handle file, char* buffer, std::size_t size, std::size_t& got) override {
     if (file != rating_) return real().read(file, buffer, size, got);
     for (got = 0; got < size;) {
@@ -362,7 +371,6 @@ class endless_fileops final : public testing::forwarding_fileops {
 
  private:
   std::string start_, piece_;
-  file_handle rating_ = no_file;
 };
 
 // Whatever the file holds, the names and the table stay within the run's
@@ -394,14 +402,9 @@ TEST_F(CalculationTest, NamesBeyondTheMemoryCapEndTheRun) {
 
 // A rating file of one player whose name is `length` bytes, made as it is
 // read.
-class long_name_fileops final : public testing::forwarding_fileops {
+class long_name_fileops final : public made_rating_fileops {
  public:
   explicit long_name_fileops(std::int64_t length) : length_(length) {}
-  file_error open_read(const std::string& path, file_handle& file) override {
-    const file_error error = real().open_read(path, file);
-    rating_ = file;
-    return error;
-  }
   file_error read(file_handle file, char* buffer, std::size_t size, std::size_t& got) override {
     if (file != rating_) return real().read(file, buffer, size, got);
     const std::string_view tail = "\r\n1500\r\n#\r\n";
@@ -420,7 +423,6 @@ class long_name_fileops final : public testing::forwarding_fileops {
  private:
   std::int64_t length_;
   std::int64_t served_ = 0;
-  file_handle rating_ = no_file;
 };
 
 // Read in pieces, a name's string grows by doubling, up to twice its length:

@@ -40,8 +40,85 @@ using testing::crlf_lines;
 using testing::read_file;
 using testing::write_file;
 
-// The real calls, except that the next calls of one kind answer a chosen errno.
-class scripted_calls final : public posix_calls {
+// The POSIX layer's calls that can fail, each kind by name.
+enum class system_call {
+  openat,
+  fstat,
+  fstatat,
+  fstatfs,
+  readlinkat,
+  flock,
+  read,
+  write,
+  ftruncate,
+  lseek,
+  close,
+  list_directory,
+  kinds
+};
+constexpr const char* system_call_names[] = {"openat",     "fstat", "fstatat", "fstatfs",
+                                             "readlinkat", "flock", "read",    "write",
+                                             "ftruncate",  "lseek", "close",   "list_directory"};
+static_assert(std::size(system_call_names) == static_cast<std::size_t>(system_call::kinds));
+
+// The real calls, except those `errno_for` picks: they answer its errno.
+class answering_calls : public posix_calls {
+ public:
+  int openat(int dir, const char* path, int flags, mode_t mode) override {
+    return real_or(system_call::openat, [&] { return real().openat(dir, path, flags, mode); });
+  }
+  int fstat(int fd, struct stat& info) override {
+    return real_or(system_call::fstat, [&] { return real().fstat(fd, info); });
+  }
+  int fstatat(int dir, const char* path, struct stat& info, int flags) override {
+    return real_or(system_call::fstatat, [&] { return real().fstatat(dir, path, info, flags); });
+  }
+  int fstatfs(int fd, struct statfs& info) override {
+    return real_or(system_call::fstatfs, [&] { return real().fstatfs(fd, info); });
+  }
+  int readlinkat(int dir, const char* path, std::string& target) override {
+    return real_or(system_call::readlinkat, [&] { return real().readlinkat(dir, path, target); });
+  }
+  uid_t effective_user() override { return real().effective_user(); }  // never fails
+  int flock(int fd, int operation) override {
+    return real_or(system_call::flock, [&] { return real().flock(fd, operation); });
+  }
+  ssize_t read(int fd, char* buffer, size_t size) override {
+    return real_or(system_call::read, [&] { return real().read(fd, buffer, size); });
+  }
+  ssize_t write(int fd, const char* data, size_t size) override {
+    return real_or(system_call::write, [&] { return real().write(fd, data, size); });
+  }
+  int ftruncate(int fd, off_t length) override {
+    return real_or(system_call::ftruncate, [&] { return real().ftruncate(fd, length); });
+  }
+  off_t lseek(int fd, off_t offset, int whence) override {
+    return real_or(system_call::lseek, [&] { return real().lseek(fd, offset, whence); });
+  }
+  int close(int fd) override {
+    const int result = real().close(fd);  // the descriptor is released either way
+    const int err = errno_for(system_call::close);
+    return err != 0 ? -err : result;
+  }
+  int list_directory(const char* path, std::vector<std::string>& names) override {
+    return real_or(system_call::list_directory, [&] { return real().list_directory(path, names); });
+  }
+
+ protected:
+  // Told of every call: the errno it answers, 0 for the real call's answer.
+  virtual int errno_for(system_call kind) = 0;
+
+ private:
+  static posix_calls& real() { return system_posix_calls(); }
+  template <typename Call>
+  auto real_or(system_call kind, Call call) -> decltype(call()) {
+    const int err = errno_for(kind);
+    return err != 0 ? -err : call();
+  }
+};
+
+// The next calls of one kind answer a chosen errno.
+class scripted_calls final : public answering_calls {
  public:
   void answer(posix_call call, int err, int times = 1) {
     scripted_ = call;
@@ -52,48 +129,25 @@ class scripted_calls final : public posix_calls {
   // As on a file system that keeps no locks.
   void without_locks() { locks_ = false; }
 
-  int openat(int dir, const char* path, int flags, mode_t mode) override {
-    return scripted(posix_call::open) ? -err_ : real().openat(dir, path, flags, mode);
-  }
-  int fstat(int fd, struct stat& info) override { return real().fstat(fd, info); }
-  int fstatat(int dir, const char* path, struct stat& info, int flags) override {
-    return real().fstatat(dir, path, info, flags);
-  }
-  int fstatfs(int fd, struct statfs& info) override { return real().fstatfs(fd, info); }
-  int readlinkat(int dir, const char* path, std::string& target) override {
-    return real().readlinkat(dir, path, target);
-  }
-  uid_t effective_user() override { return real().effective_user(); }
-  int flock(int fd, int operation) override {
-    return locks_ ? real().flock(fd, operation) : -ENOLCK;
-  }
-  ssize_t read(int fd, char* buffer, size_t size) override {
-    return scripted(posix_call::read) ? -err_ : real().read(fd, buffer, size);
-  }
-  ssize_t write(int fd, const char* data, size_t size) override {
-    return scripted(posix_call::write) ? -err_ : real().write(fd, data, size);
-  }
-  int ftruncate(int fd, off_t length) override {
-    return scripted(posix_call::truncate) ? -err_ : real().ftruncate(fd, length);
-  }
-  off_t lseek(int fd, off_t offset, int whence) override {
-    return real().lseek(fd, offset, whence);
-  }
-  int close(int fd) override {
-    const int result = real().close(fd);  // the descriptor is released either way
-    return scripted(posix_call::close) ? -err_ : result;
-  }
-  int list_directory(const char* path, std::vector<std::string>& names) override {
-    return real().list_directory(path, names);
+ protected:
+  int errno_for(system_call kind) override {
+    switch (kind) {
+      case system_call::openat: return scripted(posix_call::open);
+      case system_call::read: return scripted(posix_call::read);
+      case system_call::write: return scripted(posix_call::write);
+      case system_call::ftruncate: return scripted(posix_call::truncate);
+      case system_call::close: return scripted(posix_call::close);
+      case system_call::flock: return locks_ ? 0 : ENOLCK;
+      default: return 0;
+    }
   }
 
  private:
-  static posix_calls& real() { return system_posix_calls(); }
-  bool scripted(posix_call call) {
+  int scripted(posix_call call) {
     ++made_[static_cast<int>(call)];
-    if (call != scripted_ || left_ == 0) return false;
+    if (call != scripted_ || left_ == 0) return 0;
     --left_;
-    return true;
+    return err_;
   }
 
   posix_call scripted_ = posix_call::open;
@@ -1010,82 +1064,22 @@ TEST(WhatTheNamesLeadTo, AKernelFileAsTheRatingFileIsRefusedUnread) {
 
 // ---- the nth system call of each kind failing in turn ---------------------
 
-// Below the seam, the calls the POSIX layer makes: the real ones, but the
-// nth of one kind answers EIO.
-enum class system_call {
-  openat,
-  fstat,
-  fstatat,
-  fstatfs,
-  readlinkat,
-  flock,
-  read,
-  write,
-  ftruncate,
-  lseek,
-  close,
-  list_directory,
-  kinds
-};
-constexpr const char* system_call_names[] = {"openat",     "fstat", "fstatat", "fstatfs",
-                                             "readlinkat", "flock", "read",    "write",
-                                             "ftruncate",  "lseek", "close",   "list_directory"};
-static_assert(std::size(system_call_names) == static_cast<std::size_t>(system_call::kinds));
-
-class nth_failing_calls final : public posix_calls {
+// The nth call of one kind answers EIO.
+class nth_failing_calls final : public answering_calls {
  public:
   nth_failing_calls(system_call kind, int n) : kind_(kind), n_(n) {}
   bool struck() const { return struck_; }
   int made(system_call kind) const { return made_[static_cast<std::size_t>(kind)]; }
 
-  int openat(int dir, const char* path, int flags, mode_t mode) override {
-    return fails(system_call::openat) ? -EIO : real().openat(dir, path, flags, mode);
-  }
-  int fstat(int fd, struct stat& info) override {
-    return fails(system_call::fstat) ? -EIO : real().fstat(fd, info);
-  }
-  int fstatat(int dir, const char* path, struct stat& info, int flags) override {
-    return fails(system_call::fstatat) ? -EIO : real().fstatat(dir, path, info, flags);
-  }
-  int fstatfs(int fd, struct statfs& info) override {
-    return fails(system_call::fstatfs) ? -EIO : real().fstatfs(fd, info);
-  }
-  int readlinkat(int dir, const char* path, std::string& target) override {
-    return fails(system_call::readlinkat) ? -EIO : real().readlinkat(dir, path, target);
-  }
-  uid_t effective_user() override { return real().effective_user(); }  // never fails
-  int flock(int fd, int operation) override {
-    return fails(system_call::flock) ? -EIO : real().flock(fd, operation);
-  }
-  ssize_t read(int fd, char* buffer, size_t size) override {
-    return fails(system_call::read) ? -EIO : real().read(fd, buffer, size);
-  }
-  ssize_t write(int fd, const char* data, size_t size) override {
-    return fails(system_call::write) ? -EIO : real().write(fd, data, size);
-  }
-  int ftruncate(int fd, off_t length) override {
-    return fails(system_call::ftruncate) ? -EIO : real().ftruncate(fd, length);
-  }
-  off_t lseek(int fd, off_t offset, int whence) override {
-    return fails(system_call::lseek) ? -EIO : real().lseek(fd, offset, whence);
-  }
-  int close(int fd) override {
-    const int result = real().close(fd);  // the descriptor is released either way
-    return fails(system_call::close) ? -EIO : result;
-  }
-  int list_directory(const char* path, std::vector<std::string>& names) override {
-    return fails(system_call::list_directory) ? -EIO : real().list_directory(path, names);
+ protected:
+  int errno_for(system_call kind) override {
+    const int n = ++made_[static_cast<std::size_t>(kind)];
+    if (kind != kind_ || n != n_) return 0;
+    struck_ = true;
+    return EIO;
   }
 
  private:
-  static posix_calls& real() { return system_posix_calls(); }
-  bool fails(system_call kind) {
-    const int n = ++made_[static_cast<std::size_t>(kind)];
-    if (kind != kind_ || n != n_) return false;
-    struck_ = true;
-    return true;
-  }
-
   system_call kind_;
   int n_;
   bool struck_ = false;
