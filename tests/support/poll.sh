@@ -4,6 +4,9 @@
 #   wait_until MILLISECONDS COMMAND...  succeeds as soon as COMMAND does
 #   holds_for MILLISECONDS COMMAND...   fails as soon as COMMAND does: for
 #                                       what must not happen meanwhile
+#   until_holds COMMAND...              waits up to 10 s for COMMAND, quietly;
+#                                       if it never holds, runs it once more
+#                                       with its words shown
 
 now_ms() { local now=${EPOCHREALTIME/[.,]/}; echo $((now / 1000)); }
 
@@ -25,3 +28,6 @@ holds_for() {
   done
   "$@"
 }
+
+quietly() { "$@" >/dev/null 2>&1; }
+until_holds() { wait_until 10000 quietly "$@" || "$@"; }

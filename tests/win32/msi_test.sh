@@ -7,6 +7,7 @@
 # Usage: msi_test.sh MSI NUMERIC-VERSION VERSION-TEXT CONTACT EXAMPLE EXPECTED-RESULT
 # on an X desktop (tests/ui/desktop.sh), for the window program.
 set -u
+. "$(dirname "$0")/../support/poll.sh"
 msi="$1"
 numeric_version="$2"
 title="$3"
@@ -144,25 +145,17 @@ cp "$example" "$documents/RATING.TXT"
 wine start "$(c_path '%APPDATA%')\\Microsoft\\Windows\\Start Menu\\Programs\\Kvalmark.lnk" \
   >"$test_dir/out" 2>&1 || fail "the shortcut does not start: $(cat "$test_dir/out")"
 window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  sleep 0.2
-done
-[ -n "$window" ] || fail "the shortcut opens no window \"$title\""
+opened() { window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1); [ -n "$window" ]; }
+closed() { ! xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; }
+written() { [ -s "$documents/RESULTAT.TXT" ]; }
+wait_until 20000 opened || fail "the shortcut opens no window \"$title\""
 # Again if the keys got lost on a busy machine: Tab only cycles back to the
 # button.
 for _ in 1 2 3; do
-  [ -s "$documents/RESULTAT.TXT" ] && break
-  sleep 0.5
   xdotool windowfocus --sync "$window" key Tab key Return 2>/dev/null
-  for _ in $(seq 25); do [ -s "$documents/RESULTAT.TXT" ] && break; sleep 0.2; done
+  wait_until 5000 written && break
 done
-for _ in $(seq 50); do
-  xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 || break
-  sleep 0.2
-done
-xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 && fail "the window stays open"
+wait_until 10000 closed || fail "the window stays open"
 wineserver -w
 cmp -s "$documents/RESULTAT.TXT" "$expected" || fail "started from the shortcut, no result in Documents"
 sum_documents() { (cd "$documents" && md5sum RATING.TXT RESULTAT.TXT); }

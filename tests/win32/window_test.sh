@@ -7,7 +7,7 @@
 # PICTURES is the folder of the pictures as the program's resources hold them.
 set -u
 dpi=$1 zip=$2 caption=$3 reader=$4 native_cli=$5 source=$6 root=$7 pictures=$8
-. "$(dirname "$0")/wait.sh"
+. "$(dirname "$0")/../support/poll.sh"
 failures=0
 fail() { echo "FAIL ($dpi dpi): $*"; failures=$((failures + 1)); }
 
@@ -57,10 +57,11 @@ visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 hidden() { ! visible "$1"; }
 # Waits until the visible window CAPTION is there (or, with "gone", is not).
 wait_for() {  # caption [gone]
-  if [ "${2:-}" = gone ]; then within 10 hidden "$1"; else within 10 visible "$1"; fi
+  if [ "${2:-}" = gone ]; then wait_until 10000 hidden "$1"; else wait_until 10000 visible "$1"; fi
 }
-# What must not happen has no moment to wait for: the keys get this long.
-settle() { sleep 0.3; }
+# What must not happen is polled for as long as a key takes to do something.
+stays() { holds_for 300 "$@"; }
+no_result_in() { [ ! -e "$1/RESULTAT.TXT" ]; }
 active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 keys() {  # caption key...
   local window
@@ -68,9 +69,8 @@ keys() {  # caption key...
   shift
   [ -n "$window" ] || return 1
   xdotool windowactivate --sync "$window" 2>/dev/null
-  within 5 active "$window"
+  wait_until 5000 active "$window"
   xdotool key --clearmodifiers "$@"
-  settle
 }
 # The zip's program, named as a user may have it, in capitals: the error
 # box's caption comes from the file's name.
@@ -82,9 +82,10 @@ start() {  # folder [Wine's log]
   wait_for "$caption" || fail "the main window did not open"
 }
 running() { kill -0 "$program" 2>/dev/null; }
+ended() { ! running; }
 # The exit code of the program, which must have ended.
 ended_with() {  # code what
-  within 5 eval '! running'
+  wait_until 5000 ended
   if running; then
     fail "$2: the program is still running"
     kill "$program"
@@ -94,14 +95,24 @@ ended_with() {  # code what
   [ "$code" -eq "$1" ] || fail "$2: exit code $code, not $1"
 }
 still_running() {  # what
-  settle
-  running && wait_for "$caption" || fail "$1: the main window closed"
+  stays running && visible "$caption" || fail "$1: the main window closed"
 }
 shot() {  # name
   [ -n "${KVALMARK_SHOT_DIR:-}" ] || return 0
   mkdir -p "$KVALMARK_SHOT_DIR"
-  settle
-  read_windows screenshot "$(winepath -w "$KVALMARK_SHOT_DIR" 2>/dev/null)\\windows-$1-$dpi.bmp"
+  wait_until 3000 screen_settled
+  cp "$work/screen.bmp" "$KVALMARK_SHOT_DIR/windows-$1-$dpi.bmp"
+}
+# Whether the screen is as the last look found it: the window manager and
+# the windows have finished drawing.
+last_screen=""
+screen_settled() {
+  read_windows screenshot "$(winepath -w "$work" 2>/dev/null)\\screen.bmp" >/dev/null || return 1
+  local now
+  now=$(md5sum <"$work/screen.bmp")
+  [ "$now" = "$last_screen" ] && return 0
+  last_screen=$now
+  return 1
 }
 centred() {  # caption: where it is against the centre of the 1280 x 1024 screen
   read -r left top width height <<<"$(read_windows place "$1")"
@@ -143,7 +154,7 @@ expected_menu=$'&File\n  E&xit | Alt+X\n&Help\n  &Help\n  &About...\nkey Alt+X g
 # --- Enter does nothing at first; a failing run shows its box and goes on ---
 keys "$caption" Return
 still_running "Enter at start"
-[ -e "$work/empty/RESULTAT.TXT" ] && fail "Enter at start ran the calculation"
+no_result_in "$work/empty" || fail "Enter at start ran the calculation"
 for attempt in 1 2; do
   keys "$caption" Tab Return
   wait_for Kvalmark || { fail "no error box, attempt $attempt"; break; }
@@ -165,9 +176,9 @@ for dialog in "Help h" "About... a"; do
   centred "$1"
   shot "$(tr -d . <<<"$1" | tr A-Z a-z)"
   keys "$1" Escape
-  wait_for "$1" || fail "Escape closed $1"
+  stays visible "$1" || fail "Escape closed $1"
   keys "$caption" Return  # the main window takes no keys meanwhile
-  [ -e "$work/empty/RESULTAT.TXT" ] && fail "the main window took Enter under $1"
+  stays no_result_in "$work/empty" || fail "the main window took Enter under $1"
   keys "$1" Return
   wait_for "$1" gone || fail "Enter did not close $1"
 done
@@ -182,15 +193,17 @@ wait_for Help
 first_place=$(read_windows place Help)
 xdotool windowmove "$(xdotool search --onlyvisible --name '^Help$' | head -1)" 40 50
 moved() { [ "$(read_windows place Help)" != "$first_place" ]; }
-within 10 moved || fail "Help did not move"
+wait_until 10000 moved || fail "Help did not move"
 read -r moved_left moved_top _ <<<"$(read_windows place Help)"
 keys Help Return
+wait_for Help gone || fail "Enter did not close Help"
 keys "$caption" alt+h h
 wait_for Help
 read -r again_left again_top _ <<<"$(read_windows place Help)"
 [ "$again_left $again_top" = "$moved_left $moved_top" ] ||
   fail "Help reopened at ($again_left, $again_top), left at ($moved_left, $moved_top)"
 keys Help Return
+wait_for Help gone || fail "Enter did not close Help"
 read_windows fonts "$dpi" "$report" || fail "fonts differ from their layouts"
 
 # --- A monitor of another resolution ----------------------------------------
@@ -228,30 +241,32 @@ start "$work/exits"
 window=$(xdotool search --onlyvisible --name "^$caption\$" | head -1)
 read -r _ _ start_width _ <<<"$(read_windows place "$caption")"
 panel() { read_windows pixels SpeedPanel; }
-steady() {  # the panel's pixels, once two looks agree
-  local last="" now
-  for _ in $(seq 20); do
-    now=$(panel)
-    [ -n "$now" ] && [ "$now" = "$last" ] && { echo "$now"; return 0; }
-    last=$now
-    sleep 0.1
-  done
+last_panel=""
+panel_settled() {
+  local now
+  now=$(panel)
+  [ -n "$now" ] && [ "$now" = "$last_panel" ] && return 0
+  last_panel=$now
   return 1
+}
+steady() {  # the panel's pixels, once two looks agree
+  last_panel=""
+  wait_until 2000 panel_settled && echo "$last_panel"
 }
 width_is() { read -r _ _ w _ <<<"$(read_windows place "$caption")"; [ "$w" = "$1" ]; }
 for size in widened maximised; do
   if [ $size = widened ]; then
     read_windows resize $((start_width + 225))
-    within 10 width_is $((start_width + 225)) || fail "the window was not widened"
+    wait_until 10000 width_is $((start_width + 225)) || fail "the window was not widened"
   else
     read_windows show maximised
-    within 10 width_is 1280 || within 5 eval '[ "$(read_windows place "$caption" | cut -d" " -f3)" -ge 1280 ]' ||
+    wait_until 10000 width_is 1280 || wait_until 5000 eval '[ "$(read_windows place "$caption" | cut -d" " -f3)" -ge 1280 ]' ||
       fail "the window was not maximised"
   fi
   after=$(steady)
   xdotool windowminimize --sync "$window"
   xdotool windowactivate --sync "$window"
-  within 5 active "$window"
+  wait_until 5000 active "$window"
   fresh=$(steady)
   [ -n "$after" ] && [ "$after" = "$fresh" ] ||
     fail "the tool bar $size shows $after, freshly shown $fresh"
@@ -268,7 +283,7 @@ start "$work/exits"
 read -r left top width height <<<"$(read_windows control ExitBtn)"
 xdotool mousemove $((left + width / 2)) $((top + height / 2))
 tooltip_is() { [ "$(read_windows tooltip)" = "$1" ]; }
-within 10 tooltip_is Exit || fail "the exit button's tooltip is '$(read_windows tooltip)'"
+wait_until 10000 tooltip_is Exit || fail "the exit button's tooltip is '$(read_windows tooltip)'"
 shot tooltip
 xdotool click 1
 ended_with 0 "the exit button"
