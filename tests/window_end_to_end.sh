@@ -3,11 +3,11 @@
 # class its desktop entry names, and Tab then Enter writes the result, byte for
 # byte as the command-line twin does, and ends the process with 0.
 set -u
-gui="$1"; cli="$2"; examples="$3"; title="$4"
+gui="$1"; cli="$2"; examples="$3"; title="$4"; desktop_entry="$5"
 here=$(cd "$(dirname "$0")" && pwd)
 fail() { echo "FAIL: $*"; exit 1; }
 command -v xdotool >/dev/null && command -v xprop >/dev/null || { echo "needs xdotool and xprop"; exit 1; }
-wm_class=$(sed -n 's/^StartupWMClass=//p' "$here/../packaging/org.example.Kvalmark.desktop.in")
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop_entry")
 [ -n "$wm_class" ] || fail "desktop entry without StartupWMClass"
 
 work=$(mktemp -d)
