@@ -902,7 +902,9 @@ void fail_each_call(const std::function<void()>& prepare,
       testing::faulty_fileops ops;
       // Writes fail by the byte: the first of every file.
       using aim = testing::faulty_fileops::aim;
-      ops.arm({kind, kind == file_call::write ? 0 : n, {5, 0},
+      ops.arm({kind,
+               kind == file_call::write ? 0 : n,
+               {5, 0},
                kind == file_call::write ? aim::byte : aim::nth_call});
       bool failed = false;
       try {

@@ -429,6 +429,15 @@ TEST(FaultLoop, TheNthCallOfEachKindFailsInTurnUntilARunMeetsNone) {
     complete = run_without_faults();  // and the next run sound
   }
   ASSERT_EQ(complete.size(), 465u);
+  // The kinds a sound run makes: the files replaced whole are the club's,
+  // failed in turn by its own tests.
+  std::map<file_call, int> made;
+  {
+    testing::working_directory dir;
+    testing::faulty_fileops ops;
+    (void)run_failing(ops, file_call::read, 0, -1);
+    for (const file_call kind : testing::every_file_call) made[kind] = ops.calls(kind);
+  }
   const std::int64_t full_at = 192;
   for (const std::int64_t room : {std::int64_t{-1}, full_at}) {
     for (const file_call kind : testing::every_file_call) {
@@ -459,10 +468,14 @@ TEST(FaultLoop, TheNthCallOfEachKindFailsInTurnUntilARunMeetsNone) {
       }
     }
   }
-  // Every kind was met, the identifying of the opened rating file among them.
+  // Every kind a run makes was met, the identifying of the opened rating
+  // file among them, and its memory where the process had not taken it.
   for (const file_call kind : testing::every_file_call) {
-    if (kind == file_call::memory && !memory_untaken) continue;
-    EXPECT_GT(struck_calls[kind], 0) << testing::name_of(kind);
+    if (kind == file_call::memory) {
+      EXPECT_EQ(struck_calls[kind], memory_untaken ? 1 : 0);
+    } else if (made[kind] > 0) {
+      EXPECT_GT(struck_calls[kind], 0) << testing::name_of(kind);
+    }
   }
 }
 

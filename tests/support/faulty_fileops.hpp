@@ -43,8 +43,10 @@ enum class file_call {
   kinds
 };
 inline constexpr const char* name_of(file_call kind) {
-  constexpr const char* names[] = {"resolve_name", "open_read", "create", "identify", "read",
-                                   "write",        "truncate",  "seek",   "close",    "memory"};
+  constexpr const char* names[] = {"resolve_name",   "open_read",  "create", "identify", "read",
+                                   "write",          "truncate",   "seek",   "close",    "memory",
+                                   "inspect",        "create_new", "sync",   "replace",  "remove",
+                                   "make_directory", "hold"};
   static_assert(std::size(names) == static_cast<std::size_t>(file_call::kinds));
   return names[static_cast<std::size_t>(kind)];
 }
