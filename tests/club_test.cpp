@@ -913,6 +913,8 @@ void fail_each_call(const std::function<void()>& prepare,
         failed = true;
       }
       if (kind == file_call::write ? n > 1 : ops.calls(kind) < n) break;
+      // The call was made, so it failed: a fault that never strikes tests nothing.
+      EXPECT_TRUE(ops.struck()) << static_cast<int>(kind) << " " << n;
       EXPECT_EQ(ops.open_files(), 0u) << static_cast<int>(kind) << " " << n;
       after(kind, n, failed);
     }
