@@ -126,11 +126,97 @@ char white_mark(game_result result) {
   return 'x';
 }
 
+constexpr std::string_view line_end = "\r\n";
+constexpr std::size_t widest_rating = 11;  // "-2147483648"
+
+// Copies run in whole blocks of this size: a piece's copy may write up to
+// a block past its end, into room the next piece or the buffer's slack
+// takes, and read as far past its source, which the parts' slack holds.
+constexpr std::size_t block = 16;
+
+void put_blocks(char* to, const char* from, std::size_t size) {
+  for (std::size_t done = 0; done < size; done += block) std::memcpy(to + done, from + done, block);
+}
+
+// A rating's decimal digits, written from the field's end backwards.
+std::size_t put_rating(char* to, std::int32_t rating) {
+  char digits[widest_rating];
+  char* at = digits + widest_rating;
+  auto magnitude = static_cast<std::uint32_t>(rating);
+  if (rating < 0) magnitude = 0u - magnitude;
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (rating < 0) *--at = '-';
+  const auto size = static_cast<std::size_t>(digits + widest_rating - at);
+  std::memcpy(to, at, size);
+  return size;
+}
+
+// Every piece of text the file repeats, made once side by side in one
+// buffer: each member's head ("NAME\r\nRATING\r\n") and his part of a game
+// line against him (" RATING NAME\r\n"), and each outside player's part.
+class prepared_parts {
+ public:
+  struct piece {
+    std::size_t at;
+    std::size_t size;
+  };
+  std::vector<piece> heads, members, outsiders;
+
+  explicit prepared_parts(const std::vector<member>& club) {
+    std::size_t size = block;
+    for (const member& m : club) size += 2 * (m.name.size() + 2 * widest_rating + 6);
+    bytes_.resize(size);
+    heads.reserve(club.size());
+    members.reserve(club.size());
+    for (const member& m : club) {
+      heads.push_back(head(m));
+      members.push_back(part(m.rating, m.name));
+    }
+  }
+  void add_outsider(const side& guest) {
+    const std::size_t need = guest.outside_name.size() + widest_rating + 4 + block;
+    if (at_ + need > bytes_.size()) bytes_.resize(2 * bytes_.size() + need);
+    outsiders.push_back(part(guest.outside_rating, guest.outside_name));
+  }
+  const char* data() const { return bytes_.data(); }
+
+ private:
+  piece head(const member& m) {
+    const std::size_t start = at_;
+    put(m.name);
+    put(line_end);
+    at_ += put_rating(bytes_.data() + at_, m.rating);
+    put(line_end);
+    return {start, at_ - start};
+  }
+  piece part(std::int32_t rating, std::string_view name) {
+    const std::size_t start = at_;
+    bytes_[at_++] = ' ';
+    at_ += put_rating(bytes_.data() + at_, rating);
+    bytes_[at_++] = ' ';
+    put(name);
+    put(line_end);
+    return {start, at_ - start};
+  }
+  void put(std::string_view text) {
+    std::memcpy(bytes_.data() + at_, text.data(), text.size());
+    at_ += text.size();
+  }
+
+  std::string bytes_;  // at least a block of slack after the last part
+  std::size_t at_ = 0;
+};
+
 // Each member's games as his record holds them, in the order entered:
-// member i's are entries first[i] to first[i + 1]. Made in one pass over the
-// games, so that the file is then laid down reading them in its own order.
+// member i's are entries first[i] to first[i + 1]. The games are read once,
+// into a compact copy, and scattered from it, so that the file is then laid
+// down reading them in its own order.
 struct member_records {
-  // The opponent: a member's place, or `outside` and the game's place.
+  // The opponent: a member's place, or `outside` and the outside player's
+  // place among the parts' outsiders.
   struct entry {
     std::uint32_t opponent;
     char result;  // from the member's side, as his record has it
@@ -138,73 +224,45 @@ struct member_records {
   static constexpr std::uint32_t outside = 0x80000000u;
   std::vector<std::size_t> first;
   std::vector<entry> entries;
+  std::vector<std::int32_t> outside_ratings;  // in the order of the games
 
-  explicit member_records(const club_data& club) : first(club.members.size() + 1, 0) {
-    for (const game& g : club.games) {
+  // Outside players' parts, if asked for, are added to `parts` on the way.
+  member_records(const club_data& club, prepared_parts* parts) : first(club.members.size() + 1, 0) {
+    struct pairing {
+      std::uint32_t white, black;  // a member's place, or `outside` and more
+      char mark;
+    };
+    std::vector<pairing> pairings(club.games.size());
+    for (std::size_t i = 0; i < club.games.size(); ++i) {
+      const game& g = club.games[i];
+      const auto place = [&](const side& s) {
+        if (s.member) return static_cast<std::uint32_t>(*s.member);
+        if (parts) parts->add_outsider(s);
+        outside_ratings.push_back(s.outside_rating);
+        return outside | static_cast<std::uint32_t>(outside_ratings.size() - 1);
+      };
+      pairings[i] = {place(g.white), place(g.black), white_mark(g.result)};
       if (g.white.member) ++first[*g.white.member + 1];
       if (g.black.member) ++first[*g.black.member + 1];
     }
     for (std::size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
     entries.resize(first.back());
     std::vector<std::size_t> next(first.begin(), first.end() - 1);
-    for (std::size_t i = 0; i < club.games.size(); ++i) {
-      const game& g = club.games[i];
-      const char mark = white_mark(g.result);
-      const auto opponent = [&](const side& other) {
-        return other.member ? static_cast<std::uint32_t>(*other.member)
-                            : outside | static_cast<std::uint32_t>(i);
-      };
-      if (g.white.member) entries[next[*g.white.member]++] = {opponent(g.black), mark};
-      if (g.black.member) entries[next[*g.black.member]++] = {opponent(g.white), mirrored(mark)};
+    for (const pairing& p : pairings) {
+      if ((p.white & outside) == 0) entries[next[p.white]++] = {p.black, p.mark};
+      if ((p.black & outside) == 0) entries[next[p.black]++] = {p.white, mirrored(p.mark)};
     }
   }
   std::size_t count(std::size_t member) const { return first[member + 1] - first[member]; }
 };
 
-// The player from outside the club in a game.
-const side& outside_side(const club_data& club, std::uint32_t opponent) {
-  const game& g = club.games[opponent & ~member_records::outside];
-  return g.white.member ? g.black : g.white;
-}
-
-std::int32_t opponent_rating(const club_data& club, std::uint32_t opponent) {
-  if ((opponent & member_records::outside) != 0) return outside_side(club, opponent).outside_rating;
+std::int32_t opponent_rating(const club_data& club, const member_records& records,
+                             std::uint32_t opponent) {
+  if ((opponent & member_records::outside) != 0) {
+    return records.outside_ratings[opponent & ~member_records::outside];
+  }
   return club.members[opponent].rating;
 }
-
-// A rating's decimal digits, in a buffer of its own.
-struct rating_digits {
-  std::array<char, 12> text{};
-  std::size_t size = 0;
-  explicit rating_digits(std::int32_t rating) {
-    size = static_cast<std::size_t>(
-        std::to_chars(text.data(), text.data() + text.size(), rating).ptr - text.data());
-  }
-  std::string_view view() const { return {text.data(), size}; }
-};
-
-// The file's bytes laid down in a buffer sized for them beforehand: a file
-// of a million lines is made in one allocation.
-class byte_layer {
- public:
-  explicit byte_layer(std::size_t size) { bytes_.resize(size); }
-  void put(std::string_view text) {
-    std::memcpy(bytes_.data() + at_, text.data(), text.size());
-    at_ += text.size();
-  }
-  void put(char c) { bytes_[at_++] = c; }
-  std::string done() && {
-    bytes_.resize(at_);
-    return std::move(bytes_);
-  }
-
- private:
-  std::string bytes_;
-  std::size_t at_ = 0;
-};
-
-constexpr std::string_view line_end = "\r\n";
-constexpr std::size_t widest_rating = 11;  // "-2147483648"
 
 // What a run of the written file must give: each member rated once, under
 // his name, at his rating and the changes of his games added in his
@@ -251,7 +309,7 @@ class read_back final : public run_listener {
     for (std::size_t k = records_.first[m]; k < records_.first[m + 1]; ++k) {
       const auto& game = records_.entries[k];
       const int score = game.result == '1' ? 32 : game.result == 'x' ? 16 : 0;
-      change += scorechange(own, opponent_rating(club_, game.opponent), score);
+      change += scorechange(own, opponent_rating(club_, records_, game.opponent), score);
     }
     return own + std::llrint(change);
   }
@@ -290,120 +348,91 @@ void check_capacity(const club_data& club) {
   }
 }
 
-// " RATING NAME\r\n" of every member, his part of a game line against him,
-// side by side in one buffer.
-class opponent_parts {
- public:
-  explicit opponent_parts(const std::vector<member>& members) : at_(members.size() + 1, 0) {
-    std::size_t size = 0;
-    for (const member& m : members) size += 2 + widest_rating + m.name.size() + line_end.size();
-    byte_layer parts(size);
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < members.size(); ++i) {
-      at += put(parts, members[i].rating, members[i].name);
-      at_[i + 1] = at;
-    }
-    bytes_ = std::move(parts).done();
-  }
-  template <typename Layer>
-  static std::size_t put(Layer& out, std::int32_t rating, std::string_view name) {
-    const rating_digits digits(rating);
-    out.put(' ');
-    out.put(digits.view());
-    out.put(' ');
-    out.put(name);
-    out.put(line_end);
-    return 2 + digits.size + name.size() + line_end.size();
-  }
-  std::string_view of(std::size_t member) const {
-    return std::string_view(bytes_).substr(at_[member], at_[member + 1] - at_[member]);
-  }
-  std::size_t total() const { return bytes_.size(); }
-
- private:
-  std::vector<std::size_t> at_;
-  std::string bytes_;
-};
-
 }  // namespace
 
 namespace {
 
-// The file laid down into a buffer of a fixed size, passed on whenever a
-// line would not fit: a file of a million lines is made without growing.
-class piece_layer {
- public:
-  explicit piece_layer(std::function<void(std::string_view)> take)
-      : take_(std::move(take)), buffer_(std::size_t{1} << 20, '\0') {}
-  // Room for a line of at most `size` bytes.
-  void room(std::size_t size) {
-    if (at_ + size <= buffer_.size()) return;
-    flush();
-    if (size > buffer_.size()) buffer_.resize(size);
-  }
-  void put(std::string_view text) {
-    std::memcpy(buffer_.data() + at_, text.data(), text.size());
-    at_ += text.size();
-  }
-  void put(char c) { buffer_[at_++] = c; }
-  void flush() {
-    if (at_ > 0) take_(std::string_view(buffer_).substr(0, at_));
-    at_ = 0;
-  }
-
- private:
-  std::function<void(std::string_view)> take_;
-  std::string buffer_;
-  std::size_t at_ = 0;
-};
-
-void lay_rating_file(const club_data& club, const member_records& records, piece_layer& out) {
-  const opponent_parts parts(club.members);
+// The file laid down into a buffer, passed on to `take` whenever a piece
+// would not fit (a file of a million lines made without growing it), or
+// into a buffer of the file's size. The place written to is kept in locals:
+// a char store could alias a member, which would then be read again after
+// every byte.
+void lay_rating_file(const club_data& club, const member_records& records,
+                     const prepared_parts& parts, std::string& buffer,
+                     const std::function<void(std::string_view)>& take) {
+  char* start = buffer.data();
+  char* end = start + buffer.size();
+  char* at = start;
+  const auto room = [&](std::size_t size) {
+    if (static_cast<std::size_t>(end - at) >= size + block) return;
+    if (at != start) take(std::string_view(start, static_cast<std::size_t>(at - start)));
+    if (size + block > buffer.size()) buffer.resize(size + block);
+    start = at = buffer.data();
+    end = start + buffer.size();
+  };
+  const char* bytes = parts.data();
   for (std::size_t i = 0; i < club.members.size(); ++i) {
-    const std::string_view name = club.members[i].name;
-    const std::string_view part = parts.of(i);
-    out.room(name.size() + part.size() + 2 * line_end.size());
-    out.put(name);
-    out.put(line_end);
-    // His own rating is his part's first number.
-    out.put(part.substr(1, part.find(' ', 1) - 1));
-    out.put(line_end);
+    const auto head = parts.heads[i];
+    room(head.size);
+    put_blocks(at, bytes + head.at, head.size);
+    at += head.size;
     for (std::size_t k = records.first[i]; k < records.first[i + 1]; ++k) {
-      const auto& game = records.entries[k];
-      if ((game.opponent & member_records::outside) != 0) {
-        const side& guest = outside_side(club, game.opponent);
-        out.room(3 + widest_rating + guest.outside_name.size() + line_end.size());
-        out.put(game.result);
-        opponent_parts::put(out, guest.outside_rating, guest.outside_name);
-      } else {
-        const std::string_view opponent = parts.of(game.opponent);
-        out.room(1 + opponent.size());
-        out.put(game.result);
-        out.put(opponent);
-      }
+      const auto game = records.entries[k];
+      const auto part = (game.opponent & member_records::outside) != 0
+                            ? parts.outsiders[game.opponent & ~member_records::outside]
+                            : parts.members[game.opponent];
+      room(1 + part.size);
+      *at = game.result;
+      put_blocks(at + 1, bytes + part.at, part.size);
+      at += 1 + part.size;
     }
-    out.room(1 + line_end.size());
-    out.put('#');
-    out.put(line_end);
+    room(3);
+    std::memcpy(at, "#\r\n", 3);
+    at += 3;
   }
-  out.flush();
+  if (at != start) take(std::string_view(start, static_cast<std::size_t>(at - start)));
 }
 
 }  // namespace
 
 std::string rating_text(const club_data& club) {
-  const member_records records(club);
-  std::size_t names = 0;
-  for (const member& m : club.members) names += m.name.size();
-  // Room for it at once, where the outside players' names are no longer
-  // than the members': each game line a result, a rating and a name.
-  const std::size_t per_game =
-      (club.members.empty() ? 0 : names / club.members.size()) + 3 + widest_rating + 2;
+  prepared_parts parts(club.members);
+  const member_records records(club, &parts);
+  std::size_t size = block;
+  for (const auto& head : parts.heads) size += head.size + 3;  // and "#\r\n"
+  for (const auto& entry : records.entries) {
+    size += 1 + ((entry.opponent & member_records::outside) != 0
+                     ? parts.outsiders[entry.opponent & ~member_records::outside].size
+                     : parts.members[entry.opponent].size);
+  }
+  // Laid down in place, in a buffer of the file's size and a block's slack.
+  std::string text(size, '\0');
+  lay_rating_file(club, records, parts, text, [](std::string_view) {});
+  text.resize(size - block);
+  return text;
+}
+
+std::string rating_text_plainly(const club_data& club) {
+  std::vector<std::vector<std::size_t>> games_of(club.members.size());
+  for (std::size_t i = 0; i < club.games.size(); ++i) {
+    const game& g = club.games[i];
+    if (g.white.member) games_of[*g.white.member].push_back(i);
+    if (g.black.member) games_of[*g.black.member].push_back(i);
+  }
   std::string text;
-  text.reserve(names + club.members.size() * (widest_rating + 7) +
-               records.entries.size() * per_game);
-  piece_layer out([&](std::string_view piece) { text += piece; });
-  lay_rating_file(club, records, out);
+  for (std::size_t m = 0; m < club.members.size(); ++m) {
+    text += club.members[m].name + "\r\n" + std::to_string(club.members[m].rating) + "\r\n";
+    for (const std::size_t i : games_of[m]) {
+      const game& g = club.games[i];
+      const bool white = g.white.member == m;
+      const side& other = white ? g.black : g.white;
+      const member* opponent = other.member ? &club.members[*other.member] : nullptr;
+      text += white ? white_mark(g.result) : mirrored(white_mark(g.result));
+      text += " " + std::to_string(opponent ? opponent->rating : other.outside_rating) + " ";
+      text += (opponent ? opponent->name : other.outside_name) + "\r\n";
+    }
+    text += "#\r\n";
+  }
   return text;
 }
 
@@ -519,19 +548,20 @@ write_outcome write_rating_file(fileops& ops, const club_data& club) {
   }
   open_file old_file(ops, held);
   const std::string old = held != no_file ? read_open_file(ops, held, path) : std::string();
-  const member_records records(club);
+  prepared_parts parts(club.members);
+  const member_records records(club, &parts);
   {
     // Compared with the old file as it is written.
     bool same = held != no_file;
     std::size_t written = 0;
     file_beside file(ops, path);
-    piece_layer out([&](std::string_view piece) {
+    std::string buffer(std::size_t{1} << 20, '\0');
+    lay_rating_file(club, records, parts, buffer, [&](std::string_view piece) {
       same = same && written + piece.size() <= old.size() &&
              old.compare(written, piece.size(), piece) == 0;
       written += piece.size();
       file.write(piece);
     });
-    lay_rating_file(club, records, out);
     if (same && written == old.size()) {
       outcome.unchanged = true;
       return outcome;

@@ -17,6 +17,8 @@ inline constexpr const char* backup_file_name = "RATING.BAK";
 // present rating, a line for each of his games (for black the result
 // mirrored, the opponent's present rating, his name after it) and "#".
 std::string rating_text(const club_data& club);
+// The same bytes made the plain way, line by line: the fast one's twin.
+std::string rating_text_plainly(const club_data& club);
 
 // What a run made of a rating file's bytes: the result file it wrote, in
 // memory, through the seam; `observer` is told what it read. A failing run

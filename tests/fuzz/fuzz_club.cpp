@@ -120,6 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   const std::string rating = rating_text(club);
+  require(rating == rating_text_plainly(club));
   std::int32_t players = 0;
   run_in_memory(rating, nullptr, &players);
   require(players == static_cast<std::int32_t>(club.members.size()));
