@@ -26,4 +26,10 @@ file_error fileops::hold(const std::string&, file_handle& file) {
   return not_given;
 }
 
+file_error fileops::system_code_page(std::uint32_t& number, code_page_letters& letters) {
+  number = 0;
+  letters = {};
+  return not_given;
+}
+
 }  // namespace kvalmark

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -64,6 +65,16 @@ struct entry_status {
 // narrow seam so that tests can make any of them fail and never reach the
 // disk unless they mean to. Each platform's layer keeps its system's share
 // rules between programs.
+// A single-byte code page's letters: each byte's Unicode letter (0 where
+// the code page has none) and the byte of its lower case (itself where it
+// has none in the code page).
+struct code_page_letters {
+  std::array<char32_t, 256> letter{};
+  std::array<unsigned char, 256> lower{};
+  bool operator==(const code_page_letters&) const = default;
+};
+inline constexpr std::uint32_t utf8_code_page = 65001;
+
 class fileops {
  public:
   virtual ~fileops() = default;
@@ -119,6 +130,11 @@ class fileops {
   // holds every run off it until it is closed, while it may still be renamed
   // over: 32 where a run holds it.
   virtual file_error hold(const std::string& path, file_handle& file);
+  // The code page the system keeps text in files in, where it has one (on
+  // Windows the ANSI code page; on Linux the files' own bytes decide, and
+  // it answers 50), and unless that is UTF-8 its letters as the system maps
+  // them.
+  virtual file_error system_code_page(std::uint32_t& number, code_page_letters& letters);
 };
 
 // The platform's real calls.

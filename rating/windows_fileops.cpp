@@ -246,4 +246,40 @@ file_error windows_fileops::hold(const std::string& path, file_handle& file) {
                 file);
 }
 
+bool letters_of_code_page(std::uint32_t number, code_page_letters& letters) {
+  CPINFO info;
+  if (!::GetCPInfo(number, &info) || info.MaxCharSize != 1) return false;
+  letters = {};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    const char in = static_cast<char>(byte);
+    wchar_t letter = 0;
+    letters.lower[byte] = static_cast<unsigned char>(byte);
+    if (byte == 0 || ::MultiByteToWideChar(number, MB_ERR_INVALID_CHARS, &in, 1, &letter, 1) != 1) {
+      continue;
+    }
+    letters.letter[byte] = letter;
+    // The system's own case mapping, the same whatever the user's language.
+    wchar_t lower = letter;
+    if (::LCMapStringW(LOCALE_INVARIANT, LCMAP_LOWERCASE, &letter, 1, &lower, 1) != 1) {
+      lower = letter;
+    }
+    char out = 0;
+    BOOL lost = FALSE;
+    if (lower != letter &&
+        ::WideCharToMultiByte(number, WC_NO_BEST_FIT_CHARS, &lower, 1, &out, 1, nullptr, &lost) ==
+            1 &&
+        !lost) {
+      letters.lower[byte] = static_cast<unsigned char>(out);
+    }
+  }
+  return true;
+}
+
+file_error windows_fileops::system_code_page(std::uint32_t& number, code_page_letters& letters) {
+  number = ::GetACP();
+  letters = {};
+  if (number == utf8_code_page || letters_of_code_page(number, letters)) return {};
+  return {iocode::not_supported, 0};
+}
+
 }  // namespace kvalmark

@@ -11,6 +11,11 @@ namespace kvalmark {
 // The rating file is held without FILE_SHARE_DELETE, so no program can
 // rename another file over it or move it away while a run has it open: its
 // name leads to the open file throughout, and comparing with that suffices.
+// A single-byte code page's letters as the system decodes and lowers them,
+// each lower case mapped back without best-fit look-alikes; false where
+// the system has no such code page.
+bool letters_of_code_page(std::uint32_t number, code_page_letters& letters);
+
 class windows_fileops final : public fileops {
  public:
   std::string resolve_name(const std::string& wanted) override;
@@ -33,6 +38,7 @@ class windows_fileops final : public fileops {
   file_error remove(const std::string& path) override;
   file_error make_directory(const std::string& path) override;
   file_error hold(const std::string& path, file_handle& file) override;
+  file_error system_code_page(std::uint32_t& number, code_page_letters& letters) override;
 
  private:
   file_error refuse_to_empty(file_handle file, const file_to_spare& spare);

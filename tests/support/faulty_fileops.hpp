@@ -40,13 +40,14 @@ enum class file_call {
   remove,
   make_directory,
   hold,
+  code_page,
   kinds
 };
 inline constexpr const char* name_of(file_call kind) {
   constexpr const char* names[] = {"resolve_name",   "open_read",  "create", "identify", "read",
                                    "write",          "truncate",   "seek",   "close",    "memory",
                                    "inspect",        "create_new", "sync",   "replace",  "remove",
-                                   "make_directory", "hold"};
+                                   "make_directory", "hold",       "code_page"};
   static_assert(std::size(names) == static_cast<std::size_t>(file_call::kinds));
   return names[static_cast<std::size_t>(kind)];
 }
@@ -214,6 +215,10 @@ class faulty_fileops final : public forwarding_fileops {
     if (const auto* f = nth_call(file_call::hold, path)) return f->error;
     const file_error error = real().hold(path, file);
     return track(error, file, path);
+  }
+  file_error system_code_page(std::uint32_t& number, code_page_letters& letters) override {
+    if (const auto* f = nth_call(file_call::code_page, {})) return f->error;
+    return real().system_code_page(number, letters);
   }
 
  private:

@@ -56,6 +56,9 @@ class forwarding_fileops : public fileops {
   file_error hold(const std::string& path, file_handle& file) override {
     return real().hold(path, file);
   }
+  file_error system_code_page(std::uint32_t& number, code_page_letters& letters) override {
+    return real().system_code_page(number, letters);
+  }
 
  protected:
   static fileops& real() { return system_fileops(); }
