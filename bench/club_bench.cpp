@@ -22,7 +22,7 @@ constexpr std::size_t games = 500000;
 // The same club every time: members of every band, games between any two.
 const club::club_data& big_club() {
   static const club::club_data made = [] {
-    club::club_data c{club::text_encoding::utf8, {}, {}, true};
+    club::club_data c{club::text_encoding::utf8(), {}, {}, true};
     std::uint64_t seed = 26;
     const auto next = [&] {
       seed = seed * 6364136223846793005u + 1442695040888963407u;

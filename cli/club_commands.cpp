@@ -80,7 +80,7 @@ class club_session {
     if (auto loaded = club::load_club(ops_, extra)) {
       club_ = std::move(*loaded);
     } else if (may_start) {
-      club_.encoding = club::encoding_of(extra);
+      club_.encoding = club::encoding_of(ops_, extra);
     } else {
       throw club::club_error(club::club_file_name, 0,
                              "File not found; add the club's players with 'kvalmark-cli player "
@@ -294,7 +294,7 @@ void print_findings(const std::vector<club::finding>& findings, club::text_encod
 int check_command(club_session& session) {
   const auto bytes = club::read_whole_file(session.ops(), rating_file_name);
   if (!bytes) throw club::club_error(rating_file_name, 0, "File not found");
-  const auto encoding = club::encoding_of({*bytes});
+  const auto encoding = club::encoding_of(session.ops(), {*bytes});
   const auto outcome = club::check_rating_file(*bytes, encoding);
   print_findings(outcome.findings, encoding);
   std::printf("%s: %s, %s; %s.\n", rating_file_name, plural(outcome.players, "player").c_str(),
@@ -394,7 +394,7 @@ std::optional<int> run_club_command(int argc, char** args, const std::vector<boo
   const arguments rest(args + 2, args + argc);
   club_session session(system_fileops());
   // The files' encoding, for messages naming what they hold.
-  club::text_encoding encoding = club::text_encoding::windows_1252;
+  club::text_encoding encoding = club::text_encoding::windows_1252();
   try {
     for (int i = 2; i < argc; ++i) {
       if (!exact[static_cast<std::size_t>(i)]) {
@@ -403,7 +403,7 @@ std::optional<int> run_club_command(int argc, char** args, const std::vector<boo
       }
     }
     if (const auto rating = club::read_whole_file(session.ops(), rating_file_name)) {
-      encoding = club::encoding_of({*rating});
+      encoding = club::encoding_of(session.ops(), {*rating});
     }
     if (const auto finished = club::finish_half_done_period(session.ops())) {
       std::printf("Finished the next period begun earlier and left half done.\n");

@@ -292,7 +292,7 @@ std::optional<club_data> load_club(fileops& ops, const std::vector<std::string_v
   all.push_back(*club_bytes);
   if (games_bytes) all.push_back(*games_bytes);
   club_data club;
-  club.encoding = encoding_of(all);
+  club.encoding = encoding_of(ops, all);
   club.members = parse_club(*club_bytes, club.encoding);
   club.has_games_file = games_bytes.has_value();
   if (games_bytes) club.games = parse_games(*games_bytes, club.members, club.encoding);

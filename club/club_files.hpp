@@ -42,7 +42,7 @@ struct game {
 // The club's players in their order, which decides ties in the ranking, and
 // the period's games in the order entered.
 struct club_data {
-  text_encoding encoding = text_encoding::utf8;
+  text_encoding encoding = text_encoding::utf8();
   std::vector<member> members;
   std::vector<game> games;
   bool has_games_file = false;

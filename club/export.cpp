@@ -51,10 +51,10 @@ const char* result_shown(game_result result) {
 }
 
 bool names_a_period_file(const std::string& path) {
-  const std::string name = folded(path, text_encoding::utf8);
+  const std::string name = folded(path, text_encoding::utf8());
   for (const char* own : {club_file_name, games_file_name, rating_file_name, result_file_name,
                           backup_file_name, period_journal_name}) {
-    if (name == folded(own, text_encoding::utf8)) return true;
+    if (name == folded(own, text_encoding::utf8())) return true;
   }
   return false;
 }
@@ -73,7 +73,7 @@ period_list list_of_period(fileops& ops) {
   }
   period_list list;
   list.club = load_club(ops, {*rating});
-  list.encoding = list.club ? list.club->encoding : encoding_of({*rating});
+  list.encoding = list.club ? list.club->encoding : encoding_of(ops, {*rating});
   if (list.club && !list.club->has_games_file) list.club.reset();
   // The run made left its ranking in the player table; loading the club
   // made no run.

@@ -19,7 +19,7 @@ struct ranked_player {
 };
 
 struct period_list {
-  text_encoding encoding = text_encoding::utf8;
+  text_encoding encoding = text_encoding::utf8();
   std::vector<ranked_player> ranking;
   std::optional<club_data> club;  // the games, where there is a GAMES.TXT
 };

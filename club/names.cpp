@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "club_files.hpp"
+#include "ioerror.hpp"
+
 namespace kvalmark::club {
 namespace {
 
@@ -14,22 +17,8 @@ constexpr std::array<char32_t, 32> windows_1252_high = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-char32_t from_windows_1252(unsigned char byte) {
-  if (byte >= 0x80 && byte < 0xA0) return windows_1252_high[byte - 0x80];
-  return byte;
-}
-
-std::optional<unsigned char> to_windows_1252(char32_t letter) {
-  if (letter < 0x80 || (letter >= 0xA0 && letter <= 0xFF))
-    return static_cast<unsigned char>(letter);
-  for (std::size_t i = 0; i < windows_1252_high.size(); ++i) {
-    if (windows_1252_high[i] == letter && letter != 0) return static_cast<unsigned char>(0x80 + i);
-  }
-  return std::nullopt;
-}
-
-// The lower case of the letters both encodings share.
-char32_t lower_letter(char32_t letter) {
+// The lower case of the letters Windows-1252 pairs.
+constexpr char32_t lower_letter(char32_t letter) {
   if (letter >= 'A' && letter <= 'Z') return letter + 0x20;
   if (letter >= 0xC0 && letter <= 0xDE && letter != 0xD7) return letter + 0x20;
   switch (letter) {
@@ -39,6 +28,30 @@ char32_t lower_letter(char32_t letter) {
     case 0x0178: return 0x00FF;
     default: return letter;
   }
+}
+
+constexpr code_page_letters make_windows_1252() {
+  code_page_letters page;
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    page.letter[byte] = byte >= 0x80 && byte < 0xA0 ? windows_1252_high[byte - 0x80] : byte;
+  }
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    page.lower[byte] = static_cast<unsigned char>(byte);
+    const char32_t lower = lower_letter(page.letter[byte]);
+    for (unsigned other = 0; other < 256 && lower != page.letter[byte]; ++other) {
+      if (page.letter[other] == lower) page.lower[byte] = static_cast<unsigned char>(other);
+    }
+  }
+  return page;
+}
+
+// The byte of a letter in a single-byte code page.
+std::optional<unsigned char> byte_of(char32_t letter, const code_page_letters& page) {
+  if (letter == 0) return 0;
+  for (unsigned byte = 1; byte < 256; ++byte) {
+    if (page.letter[byte] == letter) return static_cast<unsigned char>(byte);
+  }
+  return std::nullopt;
 }
 
 // One letter of UTF-8 at `at`, moving past it; nothing where the bytes are
@@ -99,6 +112,8 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
+constexpr code_page_letters windows_1252_letters = make_windows_1252();
+
 bool is_utf8(std::string_view bytes) {
   for (std::size_t at = 0; at < bytes.size();) {
     if (!next_utf8(bytes, at)) return false;
@@ -106,26 +121,49 @@ bool is_utf8(std::string_view bytes) {
   return true;
 }
 
-text_encoding encoding_of(const std::vector<std::string_view>& files) {
+text_encoding text_encoding::utf8() { return text_encoding(nullptr); }
+
+text_encoding text_encoding::windows_1252() {
+  // The table is a constant: the pointer owns nothing.
+  return text_encoding(
+      std::shared_ptr<const code_page_letters>(std::shared_ptr<void>(), &windows_1252_letters));
+}
+
+text_encoding encoding_of(fileops& ops, const std::vector<std::string_view>& files) {
 #ifdef _WIN32
   (void)files;
-  return text_encoding::windows_1252;
-#else
-  for (const auto file : files) {
-    if (!is_utf8(file)) return text_encoding::windows_1252;
+  std::uint32_t number = 0;
+  auto letters = std::make_shared<code_page_letters>();
+  if (const file_error error = ops.system_code_page(number, *letters)) {
+    if (error.code != iocode::not_supported) {
+      throw club_error("the system's code page cannot be read (" + iomessage(error.code) + ")");
+    }
+    for (unsigned byte = 0; byte < 0x80; ++byte) {
+      letters->letter[byte] = byte;
+      letters->lower[byte] =
+          static_cast<unsigned char>(byte >= 'A' && byte <= 'Z' ? byte + 0x20 : byte);
+    }
+    for (unsigned byte = 0x80; byte < 256; ++byte)
+      letters->lower[byte] = static_cast<unsigned char>(byte);
+    return text_encoding(std::move(letters));
   }
-  return text_encoding::utf8;
+  if (number == utf8_code_page) return text_encoding::utf8();
+  return text_encoding(std::move(letters));
+#else
+  (void)ops;
+  for (const auto file : files) {
+    if (!is_utf8(file)) return text_encoding::windows_1252();
+  }
+  return text_encoding::utf8();
 #endif
 }
 
 std::string folded(std::string_view text, text_encoding encoding) {
   std::string out;
   out.reserve(text.size());
-  if (encoding == text_encoding::windows_1252) {
-    for (const char c : text) {
-      const char32_t lower = lower_letter(from_windows_1252(static_cast<unsigned char>(c)));
-      out += static_cast<char>(to_windows_1252(lower).value_or(static_cast<unsigned char>(c)));
-    }
+  if (!encoding.is_utf8()) {
+    const auto& lower = encoding.letters().lower;
+    for (const char c : text) out += static_cast<char>(lower[static_cast<unsigned char>(c)]);
     return out;
   }
   for (std::size_t at = 0; at < text.size();) {
@@ -150,10 +188,15 @@ std::string name_key(std::string_view text, text_encoding encoding) {
 }
 
 std::optional<game_result> result_of(std::string_view word, text_encoding encoding) {
-  const std::string half = encoding == text_encoding::utf8 ? "\xC2\xBD" : "\xBD";
+  std::string half = "\xC2\xBD";
+  if (!encoding.is_utf8()) {
+    const auto byte = byte_of(0xBD, encoding.letters());
+    half = byte ? std::string(1, static_cast<char>(*byte)) : std::string();
+  }
   if (word == "1-0") return game_result::white_wins;
   if (word == "0-1") return game_result::black_wins;
-  if (word == "x-x" || word == "X-X" || word == "1/2-1/2" || word == half + "-" + half) {
+  if (word == "x-x" || word == "X-X" || word == "1/2-1/2" ||
+      (!half.empty() && word == half + "-" + half)) {
     return game_result::draw;
   }
   return std::nullopt;
@@ -227,7 +270,7 @@ std::string_view trimmed(std::string_view text) {
 }
 
 std::optional<std::string> from_utf8(std::string_view typed, text_encoding encoding) {
-  if (encoding == text_encoding::utf8) {
+  if (encoding.is_utf8()) {
     if (!is_utf8(typed)) return std::nullopt;
     return std::string(typed);
   }
@@ -235,7 +278,7 @@ std::optional<std::string> from_utf8(std::string_view typed, text_encoding encod
   for (std::size_t at = 0; at < typed.size();) {
     const auto letter = next_utf8(typed, at);
     if (!letter) return std::nullopt;
-    const auto byte = to_windows_1252(*letter);
+    const auto byte = byte_of(*letter, encoding.letters());
     if (!byte) return std::nullopt;
     out += static_cast<char>(*byte);
   }
@@ -243,10 +286,10 @@ std::optional<std::string> from_utf8(std::string_view typed, text_encoding encod
 }
 
 std::string to_utf8(std::string_view text, text_encoding encoding) {
-  if (encoding == text_encoding::utf8) return std::string(text);
+  if (encoding.is_utf8()) return std::string(text);
   std::string out;
   for (const char c : text) {
-    const char32_t letter = from_windows_1252(static_cast<unsigned char>(c));
+    const char32_t letter = encoding.letters().letter[static_cast<unsigned char>(c)];
     append_utf8(out, letter != 0 ? letter : 0xFFFD);
   }
   return out;

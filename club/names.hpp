@@ -1,23 +1,48 @@
 #pragma once
 
+#include <memory>
 #include <optional>
+
 #include <string>
 #include <string_view>
 #include <vector>
+#include "fileops.hpp"
 
 namespace kvalmark::club {
 
 // How the club's files spell letters beyond ASCII: the system's code page.
-// On Windows that is the ANSI code page; on Linux a folder whose files are
-// all UTF-8 is taken as UTF-8, any other as Windows-1252.
-enum class text_encoding { utf8, windows_1252 };
+// On Windows that is the ANSI code page, its letters as the system has
+// them; on Linux a folder whose files are all UTF-8 is taken as UTF-8, any
+// other as Windows-1252.
+class text_encoding {
+ public:
+  static text_encoding utf8();
+  static text_encoding windows_1252();
+  // A single-byte code page of these letters.
+  explicit text_encoding(std::shared_ptr<const code_page_letters> letters)
+      : letters_(std::move(letters)) {}
+  bool is_utf8() const { return letters_ == nullptr; }
+  const code_page_letters& letters() const { return *letters_; }
+  bool operator==(const text_encoding& other) const {
+    return letters_ == other.letters_ ||
+           (letters_ && other.letters_ && *letters_ == *other.letters_);
+  }
+
+ private:
+  std::shared_ptr<const code_page_letters> letters_;  // none for UTF-8
+};
+// Windows-1252's letters, as the library knows them itself.
+extern const code_page_letters windows_1252_letters;
 
 bool is_utf8(std::string_view bytes);
-// The encoding of a folder whose files hold these bytes together.
-text_encoding encoding_of(const std::vector<std::string_view>& files);
+// The encoding of a folder whose files hold these bytes together. On
+// Windows the system's code page, asked through `ops`; where it is not a
+// single-byte one, only ASCII letters are known.
+text_encoding encoding_of(fileops& ops, const std::vector<std::string_view>& files);
 
-// "Case aside": ASCII letters and the encoding's own letter pairs (those of
-// Windows-1252, and the same letters in UTF-8) compare as their lower case.
+// "Case aside", the one rule of it: ASCII letters and the code page's own
+// letter pairs (in UTF-8, the letters of Windows-1252's pairs) compare as
+// their lower case.
 std::string folded(std::string_view text, text_encoding encoding);
 // Folded, with every run of blanks taken as one: two names with the same key
 // are one player to a reader, and the club refuses the second.

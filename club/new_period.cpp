@@ -58,10 +58,10 @@ period_outcome complete(fileops& ops, const std::string& folder) {
   next.has_games_file = true;
   std::vector<member> players;
   if (club_bytes) {
-    next.encoding = encoding_of({*rating, *club_bytes});
+    next.encoding = encoding_of(ops, {*rating, *club_bytes});
     players = parse_club(*club_bytes, next.encoding);
   } else {
-    next.encoding = encoding_of({*rating});
+    next.encoding = encoding_of(ops, {*rating});
     for (auto& p : read_records(*rating)) players.push_back({p.rating, std::move(p.name)});
   }
   next.members = rated_anew(*rating, players);
@@ -138,7 +138,7 @@ void refuse_unfinished(fileops& ops) {
              "it is not what CLUB.TXT and GAMES.TXT make; run 'kvalmark-cli rate' first");
     }
   } else {
-    const auto checked = check_rating_file(*rating, encoding_of({*rating}));
+    const auto checked = check_rating_file(*rating, encoding_of(ops, {*rating}));
     if (!checked.findings.empty()) {
       refuse(rating_file_name, "the check finds something in it; run 'kvalmark-cli check' first");
     }

@@ -330,7 +330,7 @@ club_data import_rating_file(fileops& ops, check_outcome& checked) {
       throw club_error(name, 0, "it exists already, and import makes it anew; move it away first");
     }
   }
-  checked = check_rating_file(*bytes, encoding_of({*bytes}));
+  checked = check_rating_file(*bytes, encoding_of(ops, {*bytes}));
   const auto& findings = checked.findings;
   auto& outcome = checked;
   const bool blocking = std::any_of(findings.begin(), findings.end(), [](const finding& f) {

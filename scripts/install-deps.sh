@@ -12,7 +12,7 @@ PACKAGES="
   xvfb xauth xdotool x11-utils openbox x11-xserver-utils
   qt6-gtk-platformtheme gnome-themes-extra qt6-wayland weston
   desktop-file-utils appstream man-db dpkg-dev file lintian devscripts
-  g++-mingw-w64-x86-64-posix googletest wine wine64 unzip wixl msitools python3-pefile
+  g++-mingw-w64-x86-64-posix googletest wine wine64 unzip wixl msitools python3-pefile locales
 "
 
 # Elsewhere than on Debian the list says what to install; the build itself

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -25,6 +26,11 @@
 #include "rating_check.hpp"
 #include "rating_file.hpp"
 #include "test_support.hpp"
+#ifdef _WIN32
+#include <windows.h>
+
+#include "windows_fileops.hpp"
+#endif
 
 namespace kvalmark::club {
 namespace {
@@ -36,8 +42,8 @@ using testing::read_file;
 using testing::working_directory;
 using testing::write_file;
 
-constexpr auto utf8 = text_encoding::utf8;
-constexpr auto cp1252 = text_encoding::windows_1252;
+const auto utf8 = text_encoding::utf8();
+const auto cp1252 = text_encoding::windows_1252();
 
 std::string message_of(const std::function<void()>& body) {
   try {
@@ -122,14 +128,81 @@ TEST(names, typed_in_the_files_encoding) {
   EXPECT_FALSE(from_utf8("\xD0\x96", cp1252));                         // a Cyrillic letter
   EXPECT_EQ(from_utf8("\xD0\x96", utf8).value_or("?"), "\xD0\x96");
   EXPECT_EQ(to_utf8("\xC5sa", cp1252), "\xC3\x85sa");
-#ifdef _WIN32
-  // The ANSI code page, whatever the bytes.
-  EXPECT_EQ(encoding_of({"plain", "\xC3\x85sa"}), cp1252);
-#else
-  EXPECT_EQ(encoding_of({"plain", "\xC3\x85sa"}), utf8);
+#ifndef _WIN32
+  EXPECT_EQ(encoding_of(system_fileops(), {"plain", "\xC3\x85sa"}), utf8);
+  EXPECT_EQ(encoding_of(system_fileops(), {"plain", "\xC5sa"}), cp1252);
 #endif
-  EXPECT_EQ(encoding_of({"plain", "\xC5sa"}), cp1252);
 }
+
+// Case aside and the decoding come from the code page's own letters: here
+// Windows-1250's, where A3 and B3 are a pair (Ł, ł) and BD is no half.
+TEST(names, follow_the_code_pages_own_letters) {
+  auto letters = std::make_shared<code_page_letters>(windows_1252_letters);
+  letters->letter[0xA3] = 0x0141;
+  letters->letter[0xB3] = 0x0142;
+  letters->lower[0xA3] = 0xB3;
+  letters->letter[0xBD] = 0x02DD;
+  const text_encoding cp1250(letters);
+  EXPECT_EQ(name_key("\xA3ukasz  NOWAK", cp1250), name_key("\xB3ukasz nowak", cp1250));
+  EXPECT_NE(name_key("\xA3ukasz", cp1252), name_key("\xB3ukasz", cp1252));  // £ and ³
+  EXPECT_EQ(to_utf8("\xA3ukasz", cp1250), "\xC5\x81ukasz");
+  EXPECT_EQ(from_utf8("\xC5\x82ukasz", cp1250).value_or("?"), "\xB3ukasz");
+  EXPECT_FALSE(from_utf8("\xC2\xBD", cp1250));
+  EXPECT_FALSE(result_of("\xBD-\xBD", cp1250));
+  EXPECT_EQ(result_of("\xBD-\xBD", cp1252), game_result::draw);
+  EXPECT_EQ(result_of("1/2-1/2", cp1250), game_result::draw);
+}
+
+// Windows-1252's pairs as the library knows them: its letters beyond Latin-1
+// too, and no pair for what is no letter or has no upper case in it.
+TEST(names, know_windows_1252s_pairs) {
+  const struct {
+    unsigned char byte, lower;
+  } pairs[] = {{'A', 'a'},   {'z', 'z'},   {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8E, 0x9E},
+               {0x9F, 0xFF}, {0xC0, 0xE0}, {0xDE, 0xFE}, {0xD7, 0xD7}, {0xDF, 0xDF},
+               {0xB5, 0xB5}, {0x81, 0x81}, {0xE5, 0xE5}};
+  for (const auto& p : pairs) {
+    EXPECT_EQ(windows_1252_letters.lower[p.byte], p.lower) << int{p.byte};
+  }
+  EXPECT_EQ(windows_1252_letters.letter[0x80], U'\u20AC');
+  EXPECT_EQ(windows_1252_letters.letter[0x81], U'\0');
+}
+
+#ifdef _WIN32
+// The system's own tables, for code pages other than the one Wine runs in.
+TEST(names, come_from_the_systems_code_page) {
+  code_page_letters cp1250, cp1251, system_1252;
+  ASSERT_TRUE(letters_of_code_page(1250, cp1250));
+  EXPECT_EQ(cp1250.letter[0xA3], U'\u0141');  // Ł
+  EXPECT_EQ(cp1250.lower[0xA3], 0xB3);
+  EXPECT_EQ(cp1250.lower[0x8A], 0x9A);  // Š
+  EXPECT_EQ(cp1250.lower[0xC6], 0xE6);  // Ć
+  EXPECT_EQ(cp1250.lower[0xBD], 0xBD);  // ˝, no letter
+  ASSERT_TRUE(letters_of_code_page(1251, cp1251));
+  EXPECT_EQ(cp1251.letter[0xC6], U'\u0416');  // Ж
+  EXPECT_EQ(cp1251.lower[0xC6], 0xE6);
+  EXPECT_EQ(cp1251.lower[0xA8], 0xB8);  // Ё
+  EXPECT_EQ(cp1251.lower[0x80], 0x90);  // Ђ
+  // The system's Windows-1252 pairs are the library's own.
+  ASSERT_TRUE(letters_of_code_page(1252, system_1252));
+  EXPECT_EQ(system_1252.lower, windows_1252_letters.lower);
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    if (windows_1252_letters.letter[byte] != 0) {
+      EXPECT_EQ(system_1252.letter[byte], windows_1252_letters.letter[byte]) << byte;
+    }
+  }
+  // No single-byte table for UTF-8 or a code page of two-byte letters.
+  EXPECT_FALSE(letters_of_code_page(utf8_code_page, cp1250));
+  EXPECT_FALSE(letters_of_code_page(932, cp1250));
+  // Files are in the ANSI code page, whatever their bytes.
+  std::uint32_t number = 0;
+  code_page_letters ansi;
+  ASSERT_FALSE(system_fileops().system_code_page(number, ansi));
+  EXPECT_EQ(number, ::GetACP());
+  EXPECT_EQ(encoding_of(system_fileops(), {"plain", "\xC3\x85sa"}),
+            text_encoding(std::make_shared<code_page_letters>(ansi)));
+}
+#endif
 
 // ---- reading the two files ------------------------------------------------
 
@@ -466,7 +539,11 @@ TEST_F(rating_writer, loads_the_club_from_the_working_directory) {
   write_file("GAMES.TXT", "\xE5SA 1-0 erik dahl\r\n");
   const auto loaded = load_club(system_fileops());
   ASSERT_TRUE(loaded);
+#ifdef _WIN32
+  EXPECT_EQ(loaded->encoding, encoding_of(system_fileops(), {}));  // the ANSI code page
+#else
   EXPECT_EQ(loaded->encoding, cp1252);
+#endif
   EXPECT_EQ(loaded->games.size(), 1u);
   write_file("GAMES.TXT", "\xE5SA 1-0 erik\r\n");
   EXPECT_NE(message_of([&] { load_club(system_fileops()); }).find("GAMES.TXT:1: "),
@@ -891,10 +968,10 @@ namespace {
 void fail_each_call(const std::function<void()>& prepare,
                     const std::function<void(fileops&)>& command,
                     const std::function<void(file_call, int, bool)>& after) {
-  const file_call kinds[] = {file_call::open_read,  file_call::close, file_call::inspect,
-                             file_call::create_new, file_call::sync,  file_call::replace,
-                             file_call::remove,     file_call::hold,  file_call::make_directory,
-                             file_call::write};
+  const file_call kinds[] = {file_call::open_read,  file_call::close,    file_call::inspect,
+                             file_call::create_new, file_call::sync,     file_call::replace,
+                             file_call::remove,     file_call::hold,     file_call::make_directory,
+                             file_call::write,      file_call::code_page};
   for (const file_call kind : kinds) {
     for (int n = 1;; ++n) {
       const working_directory fresh;

@@ -48,7 +48,7 @@ std::string name_for(std::size_t number, bytes_source& in, text_encoding encodin
                                       "O'Neil", "Lind-Holm", "\303\226berg", "Jr."};
   static const char* const words_1252[] = {"Anna",   "Berg",      "\xC5sa",   "Dahl",  "von",
                                            "O'Neil", "Lind-Holm", "\326berg", "\212ar"};
-  const auto& pick = encoding == text_encoding::utf8 ? words : words_1252;
+  const auto& pick = encoding == text_encoding::utf8() ? words : words_1252;
   std::string name = "P" + std::to_string(number);
   const unsigned count = in.next() % 5;
   for (unsigned i = 0; i < count; ++i) name += std::string(" ") + pick[in.next() % 9];
@@ -65,7 +65,7 @@ double change_for(std::int32_t own, std::int32_t opponent, char mark) {
 
 club_data random_club(bytes_source& in) {
   const unsigned shape = in.next();
-  const auto encoding = shape % 2 == 0 ? text_encoding::utf8 : text_encoding::windows_1252;
+  const auto encoding = shape % 2 == 0 ? text_encoding::utf8() : text_encoding::windows_1252();
   club_data club{encoding, {}, {}, true};
   const std::size_t members = 1 + (shape / 2) % 40;
   for (std::size_t i = 0; i < members; ++i) {
