@@ -86,11 +86,27 @@ void BM_Write(benchmark::State& state) {
   }
 }
 
+// `write` over the file the writer made before the last game was added:
+// the old file is the writer's own, and is replaced without a backup.
+void BM_WriteOverItsOwn(benchmark::State& state) {
+  scratch_directory dir;
+  club::club_data before = big_club();
+  before.games.pop_back();
+  const std::string old = club::rating_text(before);
+  for (auto _ : state) {
+    state.PauseTiming();
+    club::replace_whole_file(kvalmark::system_fileops(), kvalmark::rating_file_name, old);
+    state.ResumeTiming();
+    club::write_rating_file(kvalmark::system_fileops(), big_club());
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_RunReadsIt)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_MakeTheBytes)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SyncTheBytesAlone)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Write)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_WriteOverItsOwn)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 BENCHMARK_MAIN();
