@@ -405,8 +405,17 @@ std::string rating_text(const club_data& club) {
                      ? parts.outsiders[entry.opponent & ~member_records::outside].size
                      : parts.members[entry.opponent].size);
   }
-  // Laid down in place, in a buffer of the file's size and a block's slack.
-  std::string text(size, '\0');
+  // Laid down in place, in a buffer of the file's size and a block's slack,
+  // in large pages where the system has them: tens of megabytes made anew
+  // would otherwise cost more in page faults than in laying them down.
+  std::string text;
+  text.reserve(size);
+  const auto from = reinterpret_cast<std::uintptr_t>(text.data());
+  const std::uintptr_t first =
+      (from + memory_piece_bytes - 1) / memory_piece_bytes * memory_piece_bytes;
+  const std::uintptr_t last = (from + text.capacity()) / memory_piece_bytes * memory_piece_bytes;
+  if (last > first) prefer_large_pages(reinterpret_cast<void*>(first), last - first);
+  text.resize(size);
   lay_rating_file(club, records, parts, text, [](std::string_view) {});
   text.resize(size - block);
   return text;
