@@ -11,7 +11,6 @@
 #include "Unit1.hpp"
 #include "Unit2.hpp"
 #include "calculation.hpp"
-#include "ui_Kvalmark.h"
 #include "windowlib.hpp"
 
 namespace kvalmark::ui {
@@ -38,32 +37,27 @@ QIcon exit_door_icon(const QString& file, const QWidget* window) {
 
 }  // namespace
 
-TSDIAppForm::TSDIAppForm() : layout_(std::make_unique<Ui::TSDIAppForm>()) {
-  layout_->setupUi(this);
-  MainMenu = layout_->MainMenu;
-  FileMenu = layout_->FileMenu;
-  ExitItem = layout_->ExitItem;
-  SpeedPanel = layout_->SpeedPanel;
-  ExitBtn = layout_->ExitBtn;
-  Button1 = layout_->Button1;
-  Label2 = layout_->Label2;
-  Label3 = layout_->Label3;
-  Label4 = layout_->Label4;
-  Hjlp1 = layout_->Hjlp1;
-  Label5 = layout_->Label5;
-  Hjlp2 = layout_->Hjlp2;
-  Om1 = layout_->Om1;
-  Image1 = layout_->Image1;
+TSDIAppForm::TSDIAppForm() {
+  setupUi(this);
+  paint_tool_bar();
+  align_tool_bar();
+  const double factor = layout_scale(this);
+  scale_layout(this, factor);
+  place_at_stored_position(factor);
+  bind_events();
+}
 
+void TSDIAppForm::paint_tool_bar() {
   QPalette button_face = SpeedPanel->palette();  // not the window's red
   button_face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
   SpeedPanel->setPalette(button_face);
   ExitBtn->setIcon(exit_door_icon(ExitBtn->property("picture").toString(), this));
   set_hint(ExitBtn, ExitBtn->property("hint").toString());
-  align_to_top(SpeedPanel);
-  const double factor = layout_scale(this);
-  scale_layout(this, factor);
+}
 
+void TSDIAppForm::align_tool_bar() { kvalmark::ui::align_tool_bar(SpeedPanel); }
+
+void TSDIAppForm::place_at_stored_position(double factor) {
   // The window's own place and client size below the menu bar stay as
   // stored, in screen pixels. Above 120 pixels per inch that would cut off the
   // window's own controls, so there the client area grows to hold the scaled
@@ -76,10 +70,7 @@ TSDIAppForm::TSDIAppForm() : layout_(std::make_unique<Ui::TSDIAppForm>()) {
   auto client = [&](int stored) { return std::max(on_screen(stored), laid_out(stored)); };
   move(on_screen(place.x()), on_screen(place.y()));
   resize(client(client_area.width()), client(client_area.height()) + MainMenu->sizeHint().height());
-  bind_events();
 }
-
-TSDIAppForm::~TSDIAppForm() = default;
 
 void TSDIAppForm::bind_events() {
   connect(ExitItem, &QAction::triggered, this, [this] { ExitItemClick(ExitItem); });

@@ -1,19 +1,8 @@
 #pragma once
 
 #include <QMainWindow>
-#include <memory>
 
-class QAction;
-class QFrame;
-class QLabel;
-class QMenu;
-class QMenuBar;
-class QPushButton;
-class QToolButton;
-
-namespace Ui {
-class TSDIAppForm;
-}
+#include "ui_Kvalmark.h"
 
 namespace kvalmark::ui {
 
@@ -21,31 +10,16 @@ class TAboutBox1;
 class TAboutBox2;
 
 // The main window: logo, instructions, the "Calculate rating" button, a menu
-// and a tool bar with an exit button.
-class TSDIAppForm : public QMainWindow {
+// and a tool bar with an exit button. Its controls are the stored layout's,
+// as uic makes them (MainMenu, SpeedPanel, Button1, ...).
+class TSDIAppForm : public QMainWindow, public Ui::TSDIAppForm {
   Q_OBJECT
 
  public:
   TSDIAppForm();
-  ~TSDIAppForm() override;
 
   // The dialogs the Help menu opens, created after this window.
   void open_dialogs_with(TAboutBox1& help, TAboutBox2& about);
-
-  QMenuBar* MainMenu;
-  QMenu* FileMenu;
-  QAction* ExitItem;
-  QFrame* SpeedPanel;
-  QToolButton* ExitBtn;
-  QPushButton* Button1;
-  QLabel* Label2;
-  QLabel* Label3;
-  QLabel* Label4;
-  QMenu* Hjlp1;
-  QLabel* Label5;
-  QAction* Hjlp2;
-  QAction* Om1;
-  QLabel* Image1;
 
   void ExitItemClick(QObject* Sender);
   void Button1Click(QObject* Sender);
@@ -56,9 +30,11 @@ class TSDIAppForm : public QMainWindow {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void paint_tool_bar();
+  void align_tool_bar();
+  void place_at_stored_position(double factor);
   void bind_events();
 
-  std::unique_ptr<Ui::TSDIAppForm> layout_;
   TAboutBox1* AboutBox1_ = nullptr;
   TAboutBox2* AboutBox2_ = nullptr;
   bool shown_before_ = false;

@@ -22,7 +22,7 @@ modal_dialog::modal_dialog(QWidget* main_window)
   setModal(true);
 }
 
-void modal_dialog::fix_client_size(QSize stored) {
+void modal_dialog::fit_to_client(QSize stored) {
   const double factor = layout_scale(this);
   scale_layout(this, factor);
   setFixedSize(static_cast<int>(std::lround(stored.width() * factor)),

@@ -23,7 +23,7 @@ class modal_dialog : public QDialog {
 
  protected:
   // Fixes the client size from the stored layout and scales it to the screen.
-  void fix_client_size(QSize stored);
+  void fit_to_client(QSize stored);
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void reject() override;

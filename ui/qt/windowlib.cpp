@@ -185,7 +185,7 @@ int scaled(int value, double factor) { return static_cast<int>(std::lround(value
 
 }  // namespace
 
-void align_to_top(QWidget* panel) { new top_aligner(panel); }
+void align_tool_bar(QWidget* panel) { new top_aligner(panel); }
 
 namespace {
 

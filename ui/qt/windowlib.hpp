@@ -60,7 +60,7 @@ void run_handler(QWidget* parent, Handler&& handler) {
 void set_hint(QWidget* widget, const QString& hint);
 
 // Keeps `panel` as wide as its parent, along the parent's top edge.
-void align_to_top(QWidget* panel);
+void align_tool_bar(QWidget* panel);
 
 // The factor from the stored layout to this screen: its logical resolution
 // over 120 pixels per inch.

@@ -105,11 +105,11 @@ void TSDIAppForm::Button1Click(HWND) {
 }
 
 void TSDIAppForm::Hjlp2Click(HWND) {
-  if (AboutBox1_ != nullptr) AboutBox1_->show_modal();
+  if (AboutBox1_ != nullptr) AboutBox1_->exec();
 }
 
 void TSDIAppForm::Om1Click(HWND) {
-  if (AboutBox2_ != nullptr) AboutBox2_->show_modal();
+  if (AboutBox2_ != nullptr) AboutBox2_->exec();
 }
 
 }  // namespace kvalmark::ui

@@ -625,7 +625,7 @@ void modal_dialog::centre_on_screen() {
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-int modal_dialog::show_modal() {
+int modal_dialog::exec() {
   if (!placed_) {
     placed_ = true;
     centre_on_screen();

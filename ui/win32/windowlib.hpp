@@ -138,7 +138,7 @@ class modal_dialog : public form {
   static constexpr int closed_by_frame = 2;
 
   modal_dialog(const stored::window& layout, HWND main_window);
-  int show_modal();
+  int exec();
 
  protected:
   LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override;
