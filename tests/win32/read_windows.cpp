@@ -108,6 +108,9 @@ const wchar_t* expected_class(stored::kind kind) {
     case stored::kind::panel: return L"KvalmarkPanel";
     case stored::kind::tool_button:
     case stored::kind::push_button: return L"Button";
+    case stored::kind::edit: return L"Edit";
+    case stored::kind::combo_box: return L"ComboBox";
+    case stored::kind::list_view: return L"SysListView32";
   }
   return L"";
 }

@@ -7,7 +7,10 @@ resource script.
     layout_table.py UNIT.ui OUT_FOLDER
 
 writes UNIT_layout.hpp, UNIT_ids.h and UNIT_menu.rc (empty without a menu bar).
-Every length stays as stored, in pixels at 120 pixels per inch.
+Every length stays as stored, in pixels at 120 pixels per inch. A layout
+that the Win32 program cannot show as the Qt one does stops the build: an
+unknown kind of control, an anchor or a key it has no form for, a control
+that takes the focus but has no place in the tab order.
 """
 import os
 import sys
@@ -16,7 +19,11 @@ import xml.etree.ElementTree as ElementTree
 FIRST_CONTROL_ID = 100  # below are the dialog ids, IDOK among them
 FIRST_ITEM_ID = 200
 KINDS = {"QLabel": "label", "QFrame": "panel", "QToolButton": "tool_button",
-         "QPushButton": "push_button"}
+         "QPushButton": "push_button", "QLineEdit": "edit", "QComboBox": "combo_box",
+         "QTreeWidget": "list_view"}
+# The kinds a person can move the focus to, and the only ones.
+FOCUS_KINDS = {"push_button", "edit", "combo_box", "list_view"}
+ANCHOR_EDGES = ("left", "top", "right", "bottom")
 IDOK = 1
 
 
@@ -67,12 +74,35 @@ def flag(props, name):
     return "true" if name in props and props[name].text == "true" else "false"
 
 
+def anchors_of(props, name):
+    """'left|top|right' as the edges the control keeps its distance to; a
+    control follows its parent's top left corner unless told otherwise."""
+    stored = text_of(props.get("anchors"))
+    edges = stored.split("|") if stored else ["left", "top"]
+    unknown = [e for e in edges if e not in ANCHOR_EDGES]
+    if unknown:
+        sys.exit("%s: no such anchor as %s" % (name, ", ".join(unknown)))
+    if not {"left", "right"} & set(edges) or not {"top", "bottom"} & set(edges):
+        sys.exit("%s: anchors %r hold it neither across nor down" % (name, stored))
+    return {e: e in edges for e in ANCHOR_EDGES}
+
+
+def columns_of(widget, props, name):
+    """A list view's columns: their titles, and their widths as stored."""
+    titles = [text_of(properties(c).get("text")) for c in widget.findall("column")]
+    widths = (text_of(props.get("columnWidths")) or "").split()
+    if not titles or len(widths) != len(titles) or not all(w.isdigit() for w in widths):
+        sys.exit("%s: %d columns with the widths %r" % (name, len(titles), widths))
+    return list(zip(titles, map(int, widths)))
+
+
 def controls_of(widget, parent_index, table):
     for child in widget.findall("widget"):
         kind = KINDS.get(child.get("class"))
         props = properties(child)
+        name = child.get("name")
         if kind is None:
-            sys.exit("no Win32 control for %s %s" % (child.get("class"), child.get("name")))
+            sys.exit("no Win32 control for %s %s" % (child.get("class"), name))
         if kind == "label" and "pixmap" in props:
             kind = "picture"
         r = props["geometry"]
@@ -84,9 +114,8 @@ def controls_of(widget, parent_index, table):
                      ("QFrame::Box", "QFrame::Sunken"): "sunken_box"}.get((shape, shadow), "none")
         picture = props.get("pixmap") if kind == "picture" else props.get("picture")
         focus = text_of(props.get("focusPolicy"))
-        takes_focus = kind == "push_button" and focus != "Qt::NoFocus"
+        takes_focus = kind in FOCUS_KINDS and focus != "Qt::NoFocus"
         is_default = kind == "push_button" and flag(props, "default") == "true"
-        name = child.get("name")
         table.append({
             "name": name, "id": IDOK if is_default else FIRST_CONTROL_ID + len(table),
             "kind": kind, "parent": parent_index, "box": box,
@@ -97,8 +126,27 @@ def controls_of(widget, parent_index, table):
             "picture": picture_resource(picture.text) if picture is not None else "nullptr",
             "hint": wide(text_of(props.get("hint"))),
             "accessible_name": wide(text_of(props.get("accessibleName"))),
+            "anchors": anchors_of(props, name),
+            "editable": flag(props, "editable") if kind == "combo_box" else "false",
+            "columns": columns_of(child, props, name) if kind == "list_view" else [],
+            "tab_order": -1,
         })
         controls_of(child, len(table) - 1, table)
+
+
+def order_tabs(root, table):
+    """Each control that takes the focus gets its place in the stored tab
+    order, which must name those and no others."""
+    stops = [t.text for t in root.findall("tabstops/tabstop")]
+    by_name = {c["name"]: c for c in table}
+    for place, name in enumerate(stops):
+        c = by_name.get(name)
+        if c is None or c["takes_focus"] != "true":
+            sys.exit("tab stop %s is no control that takes the focus" % name)
+        c["tab_order"] = place
+    missing = [c["name"] for c in table if c["takes_focus"] == "true" and c["tab_order"] < 0]
+    if missing:
+        sys.exit("no place in the tab order for %s" % ", ".join(missing))
 
 
 def fill_of(client):
@@ -106,8 +154,9 @@ def fill_of(client):
     system's button face."""
     colour = client.find(".//colorrole[@role='Window']/brush/color") if client is not None else None
     if colour is None:
-        return "{true, 0, 0, 0}"
-    return "{false, %s, %s, %s}" % tuple(colour.find(c).text for c in ("red", "green", "blue"))
+        return "{.system_face = true}"
+    return "{.system_face = false, .red = %s, .green = %s, .blue = %s}" % tuple(
+        colour.find(c).text for c in ("red", "green", "blue"))
 
 
 def menus_of(form, unit):
@@ -128,22 +177,37 @@ def menus_of(form, unit):
     return menus, actions
 
 
+# Keys a short cut names beyond letters and digits, as Qt writes them.
+NAMED_KEYS = dict([("Del", "VK_DELETE"), ("Ins", "VK_INSERT"), ("Home", "VK_HOME"),
+                   ("End", "VK_END"), ("PgUp", "VK_PRIOR"), ("PgDown", "VK_NEXT"),
+                   ("Backspace", "VK_BACK"), ("Return", "VK_RETURN"), ("Esc", "VK_ESCAPE")] +
+                  [("F%d" % n, "VK_F%d" % n) for n in range(1, 13)])
+
+
 def accelerator(shortcut):
     """'Alt+X' as a resource script's accelerator: the key, then its flags."""
     *modifiers, key = shortcut.split("+")
     flags = {"Alt": "ALT", "Ctrl": "CONTROL", "Shift": "SHIFT"}
-    if len(key) != 1 or any(m not in flags for m in modifiers):
+    if any(m not in flags for m in modifiers):
         sys.exit("short cut %r has no accelerator form here" % shortcut)
-    return '"%s"' % key.upper(), "VIRTKEY" + "".join(", " + flags[m] for m in modifiers)
+    if key in NAMED_KEYS:
+        code = NAMED_KEYS[key]
+    elif len(key) == 1 and key.isascii() and key.isalnum():
+        code = '"%s"' % key.upper()
+    else:
+        sys.exit("short cut %r has no accelerator form here" % shortcut)
+    return code, "VIRTKEY" + "".join(", " + flags[m] for m in modifiers)
 
 
 def main(source, folder):
     unit = os.path.splitext(os.path.basename(source))[0]
-    form = ElementTree.parse(source).getroot().find("widget")
+    root = ElementTree.parse(source).getroot()
+    form = root.find("widget")
     props = properties(form)
     central = form.find("widget[@class='QWidget']")
     table = []
     controls_of(central if central is not None else form, -1, table)
+    order_tabs(root, table)
     menus, actions = menus_of(form, unit)
     window = form.get("name")
     place = props.get("storedPosition")
@@ -179,15 +243,12 @@ def main(source, folder):
         rc += ["END"]
     open(os.path.join(folder, unit + "_menu.rc"), "w").write("\n".join(rc) + "\n")
 
-    rows = []
+    columns = []
     for c in table:
-        rows.append('    {"%s", %d, kind::%s, %d, {%s}, %s, {%s}, %s, %s, %s, %s, frame::%s, %s, %s, %s},'
-                    % (c["name"], c["id"], c["kind"], c["parent"], ", ".join(map(str, c["box"])),
-                       c["text"], ", ".join(map(str, c["font"])), c["word_wrap"], c["auto_size"],
-                       c["takes_focus"], c["is_default"], c["frame"], c["picture"], c["hint"],
-                       c["accessible_name"]))
-    position = ("true, %s, %s" % (place.find("x").text, place.find("y").text)
-                if place is not None else "false, 0, 0")
+        c["first_column"] = len(columns)
+        columns += c["columns"]
+    rows = [control_row(c, unit) for c in table]
+    position = place is not None
     header = [
         "// Made by layout_table.py from %s.ui: edit the layout, not this file." % unit,
         "#pragma once",
@@ -197,22 +258,76 @@ def main(source, folder):
         "",
         "namespace kvalmark::ui::stored {",
         "",
-        "// Name, id, kind, parent (an index, or -1 for the client area), box, text,",
-        "// font (face, height, bold), word wrap, sizes to its text, takes the focus,",
-        "// default button, frame, picture, hint, accessible name.",
+    ]
+    if columns:
+        header += ["inline constexpr column %s_columns[] = {" % unit]
+        header += ["    {.title = %s, .width = %d}," % (wide(t), w) for t, w in columns]
+        header += ["};", ""]
+    header += [
         "inline constexpr control %s_controls[] = {" % unit,
         *rows,
         "};",
         "",
         "inline constexpr window %s_window = {" % unit,
-        '    "%s", %s, %s, %s, %s, {%s}, %s, %s_controls, %d, %s, %s};'
-        % (window, wide(text_of(props["windowTitle"])), position, size.find("width").text,
-           size.find("height").text, ", ".join(map(str, font_of(props))), fill_of(central), unit,
-           len(table), "MENU_" + unit if menus else "0", "KEYS_" + unit if menus else "0"),
+        '    .name = "%s",' % window,
+        "    .caption = %s," % wide(text_of(props["windowTitle"])),
+        "    .has_place = %s," % ("true" if position else "false"),
+        "    .left = %s," % (place.find("x").text if position else "0"),
+        "    .top = %s," % (place.find("y").text if position else "0"),
+        "    .client_width = %s," % size.find("width").text,
+        "    .client_height = %s," % size.find("height").text,
+        "    .face = %s," % font_initializer(font_of(props)),
+        "    .fill = %s," % fill_of(central),
+        "    .first_control = %s_controls," % unit,
+        "    .control_count = %d," % len(table),
+        "    .menu = %s," % ("MENU_" + unit if menus else "0"),
+        "    .keys = %s," % ("KEYS_" + unit if menus else "0"),
+        "};",
         "",
-        "}  // namespace kvalmark::ui::stored",
+        "// The controls by name: a name the layout lacks does not compile.",
+        "namespace %s_control {" % unit,
     ]
+    header += ["inline constexpr control_ref %s{&%s_window, %d};" % (c["name"], unit, i)
+               for i, c in enumerate(table)]
+    header += ["}  // namespace %s_control" % unit, "", "}  // namespace kvalmark::ui::stored"]
     open(os.path.join(folder, unit + "_layout.hpp"), "w").write("\n".join(header) + "\n")
+
+
+def font_initializer(font):
+    face, height, bold = font
+    return "{.face = %s, .height = %d, .bold = %s}" % (face, height, bold)
+
+
+def control_row(c, unit):
+    """The control's entry, naming what differs from a plain label's."""
+    x, y, width, height = c["box"]
+    fields = [
+        '.name = "%s"' % c["name"],
+        ".id = %d" % c["id"],
+        ".type = kind::%s" % c["kind"],
+        ".parent = %d" % c["parent"],
+        ".box = {.x = %d, .y = %d, .width = %d, .height = %d}" % (x, y, width, height),
+        ".text = %s" % c["text"],
+        ".face = %s" % font_initializer(c["font"]),
+    ]
+    optional = [("word_wrap", c["word_wrap"], "false"), ("auto_size", c["auto_size"], "false"),
+                ("takes_focus", c["takes_focus"], "false"),
+                ("is_default", c["is_default"], "false"),
+                ("bevel", "frame::" + c["frame"], "frame::none"),
+                ("picture", c["picture"], "nullptr"), ("hint", c["hint"], "nullptr"),
+                ("accessible_name", c["accessible_name"], "nullptr")]
+    fields += [".%s = %s" % (field, value) for field, value, plain in optional if value != plain]
+    if c["anchors"] != {"left": True, "top": True, "right": False, "bottom": False}:
+        fields += [".anchor = {%s}" % ", ".join(
+            ".%s = %s" % (e, "true" if c["anchors"][e] else "false") for e in ANCHOR_EDGES)]
+    if c["tab_order"] >= 0:
+        fields += [".tab_order = %d" % c["tab_order"]]
+    if c["editable"] == "true":
+        fields += [".editable = true"]
+    if c["columns"]:
+        fields += [".first_column = %s_columns + %d" % (unit, c["first_column"]),
+                   ".column_count = %d" % len(c["columns"])]
+    return "    {" + ",\n     ".join(fields) + "},"
 
 
 if __name__ == "__main__":

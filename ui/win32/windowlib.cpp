@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <stdexcept>
 
 #include "application_title.hpp"
 #include "layout_rules.hpp"
@@ -296,12 +297,10 @@ form::~form() {
   if (window_ != nullptr) DestroyWindow(window_);
 }
 
-HWND form::control(std::string_view name) const {
-  const auto controls = layout_.controls();
-  for (size_t i = 0; i < controls.size(); ++i) {
-    if (name == controls[i].name) return controls_[i];
-  }
-  return nullptr;
+HWND form::control(stored::control_ref ref) const {
+  // A control of another window's layout is a slip no handle can mend.
+  if (ref.layout != &layout_) throw std::logic_error("a control of another window");
+  return controls_.at(ref.index);
 }
 
 int form::scaled(int stored) const { return scaled_length(stored, dpi_); }
@@ -351,6 +350,7 @@ LRESULT form::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_DPICHANGED:
       change_resolution(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;
+    case WM_SIZE: follow_anchors(); break;
     case WM_SHOWWINDOW:
       if (wparam) report_if_asked();
       break;
@@ -383,16 +383,80 @@ void form::create_controls() {
         window_class = L"BUTTON";
         style |= WS_TABSTOP | (c.is_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         break;
+      case stored::kind::edit:
+        window_class = WC_EDITW;
+        style |= WS_TABSTOP | ES_AUTOHSCROLL;
+        extended = WS_EX_CLIENTEDGE;
+        break;
+      case stored::kind::combo_box:
+        window_class = WC_COMBOBOXW;
+        style |= WS_TABSTOP | WS_VSCROLL | (c.editable ? CBS_DROPDOWN : CBS_DROPDOWNLIST);
+        break;
+      case stored::kind::list_view:
+        window_class = WC_LISTVIEWW;
+        style |= WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+        extended = WS_EX_CLIENTEDGE;
+        break;
     }
     HWND made = CreateWindowExW(extended, window_class, text, style, 0, 0, 0, 0, parent,
                                 reinterpret_cast<HMENU>(INT_PTR(c.id)), instance(), nullptr);
     if (c.type == stored::kind::panel) {
       SetWindowLongPtrW(made, GWLP_USERDATA, static_cast<LONG_PTR>(c.bevel));
     }
+    if (c.type == stored::kind::list_view) add_columns(made, c);
     controls_.push_back(made);
     if (c.hint != nullptr) add_tooltip(made, c.hint);
   }
+  order_tabs();
   lay_out();
+}
+
+void form::add_columns(HWND list, const stored::control& c) {
+  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  for (const stored::column& column : c.columns()) {
+    std::wstring title = column.title != nullptr ? column.title : L"";
+    LVCOLUMNW item{};
+    item.mask = LVCF_TEXT | LVCF_WIDTH;
+    item.pszText = title.data();
+    item.cx = scaled(column.width);
+    const auto at = WPARAM(&column - c.columns().data());
+    SendMessageW(list, LVM_INSERTCOLUMNW, at, reinterpret_cast<LPARAM>(&item));
+  }
+}
+
+void form::order_tabs() {
+  // Tab goes through a parent's controls in their order on the screen's stack.
+  std::vector<size_t> stops;
+  const auto controls = layout_.controls();
+  for (size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i].tab_order >= 0) stops.push_back(i);
+  }
+  std::sort(stops.begin(), stops.end(),
+            [&](size_t a, size_t b) { return controls[a].tab_order < controls[b].tab_order; });
+  HWND before = HWND_TOP;
+  for (size_t i : stops) {
+    SetWindowPos(controls_[i], before, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    before = controls_[i];
+  }
+}
+
+void form::follow_anchors() {
+  const auto controls = layout_.controls();
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const stored::control& c = controls[i];
+    if (!c.anchor.right && !c.anchor.bottom) continue;
+    HWND parent = GetParent(controls_[i]);
+    RECT area;
+    GetClientRect(parent, &area);
+    const stored::rect within = c.parent < 0 ? stored::rect{0, 0, layout_.client_width,
+                                                            layout_.client_height}
+                                             : controls[size_t(c.parent)].box;
+    const stored::anchored_box box =
+        stored::anchored(c.box, c.anchor, within.width, within.height, area.right, area.bottom,
+                         [this](int length) { return scaled(length); });
+    SetWindowPos(controls_[i], nullptr, box.x, box.y, box.width, box.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 void form::add_tooltip(HWND control, const wchar_t* hint) {
@@ -456,7 +520,12 @@ void form::lay_out() {
     SetWindowPos(controls_[i], nullptr, scaled(c.box.x), scaled(c.box.y), width,
                  scaled(c.box.height), SWP_NOZORDER | SWP_NOACTIVATE);
     if (font != nullptr) SendMessageW(controls_[i], WM_SETFONT, WPARAM(font), FALSE);
+    for (const stored::column& column : c.columns()) {
+      SendMessageW(controls_[i], LVM_SETCOLUMNWIDTH, WPARAM(&column - c.columns().data()),
+                   scaled(column.width));
+    }
   }
+  follow_anchors();
   InvalidateRect(window_, nullptr, TRUE);
 }
 

@@ -85,8 +85,9 @@ class form {
   form& operator=(const form&) = delete;
 
   HWND handle() const { return window_; }
-  // The control the layout names `name`.
-  HWND control(std::string_view name) const;
+  // The control of this window's layout that the tables name `ref`
+  // (stored::Kvalmark_control::Button1).
+  HWND control(stored::control_ref ref) const;
   // A stored length at this window's resolution.
   int scaled(int stored) const;
 
@@ -106,6 +107,11 @@ class form {
  private:
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void create_controls();
+  void add_columns(HWND list, const stored::control& c);
+  void order_tabs();
+  // Keeps each control that holds a right or bottom anchor at its stored
+  // distance from that edge of its parent.
+  void follow_anchors();
   void add_tooltip(HWND control, const wchar_t* hint);
   void make_fonts();
   void load_pictures();
