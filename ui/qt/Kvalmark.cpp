@@ -42,6 +42,7 @@ TSDIAppForm::TSDIAppForm() {
   paint_tool_bar();
   align_tool_bar();
   const double factor = layout_scale(this);
+  follow_anchors(this, factor);
   scale_layout(this, factor);
   place_at_stored_position(factor);
   bind_events();

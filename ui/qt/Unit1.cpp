@@ -8,8 +8,6 @@ TAboutBox1::TAboutBox1(QWidget* main_window) : modal_dialog(main_window) {
   bind_events();
 }
 
-void TAboutBox1::bind_events() {
-  connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-}
+void TAboutBox1::bind_events() { connect(OKButton, &QPushButton::clicked, this, &QDialog::accept); }
 
 }  // namespace kvalmark::ui

@@ -8,8 +8,6 @@ TAboutBox2::TAboutBox2(QWidget* main_window) : modal_dialog(main_window) {
   bind_events();
 }
 
-void TAboutBox2::bind_events() {
-  connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-}
+void TAboutBox2::bind_events() { connect(OKButton, &QPushButton::clicked, this, &QDialog::accept); }
 
 }  // namespace kvalmark::ui

@@ -24,6 +24,7 @@ modal_dialog::modal_dialog(QWidget* main_window)
 
 void modal_dialog::fit_to_client(QSize stored) {
   const double factor = layout_scale(this);
+  follow_anchors(this, factor);
   scale_layout(this, factor);
   setFixedSize(static_cast<int>(std::lround(stored.width() * factor)),
                static_cast<int>(std::lround(stored.height() * factor)));

@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
@@ -19,6 +20,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTreeView>
 #include <QWidget>
 
 #include <algorithm>
@@ -29,6 +31,7 @@
 #include "layout_rules.hpp"
 #include "picture_drawings.hpp"
 #include "program_identity.hpp"
+#include "stored_layout.hpp"
 
 // The pictures live in a static library, so its resources are registered by hand.
 static void register_pictures() { Q_INIT_RESOURCE(kvalmark); }
@@ -272,15 +275,117 @@ void fit_to_text(QLabel* label) {
 
 }  // namespace
 
+namespace {
+
+// A list view's columns at the stored widths ("columnWidths": "40 90 120").
+void size_columns(QWidget* control, double factor) {
+  auto* list = qobject_cast<QTreeView*>(control);
+  if (list == nullptr) return;
+  const QStringList widths =
+      control->property("columnWidths").toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  // The last column too keeps its width, as a Win32 list view's does.
+  list->header()->setStretchLastSection(false);
+  for (int column = 0; column < widths.size(); ++column) {
+    list->header()->resizeSection(column, scaled(widths[column].toInt(), factor));
+  }
+}
+
+// A panel holds controls of the layout; any other control's children are its
+// own parts (a list view's header, a combo box's edit box), which it lays out
+// itself.
+bool holds_stored_controls(const QWidget* widget) {
+  const QMetaObject* type = widget->metaObject();
+  return type == &QWidget::staticMetaObject || type == &QFrame::staticMetaObject;
+}
+
+}  // namespace
+
+QList<QWidget*> stored_controls(QWidget* window) {
+  QList<QWidget*> controls;
+  QList<QWidget*> parents{window};
+  while (!parents.isEmpty()) {
+    for (QObject* child : parents.takeFirst()->children()) {
+      auto* control = qobject_cast<QWidget*>(child);
+      // A dialog it owns is a layout of its own; Qt's own parts are named qt_.
+      if (control == nullptr || control->isWindow() ||
+          control->objectName().startsWith(QLatin1String("qt_"))) {
+        continue;
+      }
+      controls.append(control);
+      if (holds_stored_controls(control)) parents.append(control);
+    }
+  }
+  return controls;
+}
+
 void scale_layout(QWidget* window, double factor) {
   const bool same_size = std::abs(factor - 1.0) < 1e-6;
   scale_font(window, factor);
-  for (QWidget* control : window->findChildren<QWidget*>()) {
-    if (control->window() != window) continue;  // a dialog it owns scales itself
+  for (QWidget* control : stored_controls(window)) {
     scale_font(control, factor);
     if (!same_size) scale_geometry(control, factor);
+    size_columns(control, factor);
     draw_picture_for_screen(control);
     if (auto* label = qobject_cast<QLabel*>(control)) fit_to_text(label);
+  }
+}
+
+namespace {
+
+stored::anchors anchors_of(const QWidget* control) {
+  const QStringList edges = control->property("anchors").toString().split(QLatin1Char('|'));
+  return {.left = edges.contains(QLatin1String("left")),
+          .top = edges.contains(QLatin1String("top")),
+          .right = edges.contains(QLatin1String("right")),
+          .bottom = edges.contains(QLatin1String("bottom"))};
+}
+
+// Keeps a control at its stored distances from the edges its anchors name,
+// whenever its parent changes size.
+class anchor_keeper : public QObject {
+ public:
+  anchor_keeper(QWidget* control, QSize stored_room, double factor)
+      : QObject(control),
+        control_(control),
+        box_{control->x(), control->y(), control->width(), control->height()},
+        held_(anchors_of(control)),
+        room_(stored_room),
+        factor_(factor) {
+    control->parentWidget()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) follow();
+    return false;
+  }
+
+ private:
+  void follow() {
+    const QWidget* parent = control_->parentWidget();
+    const auto box =
+        stored::anchored(box_, held_, room_.width(), room_.height(), parent->width(),
+                         parent->height(), [this](int length) { return scaled(length, factor_); });
+    control_->setGeometry(box.x, box.y, box.width, box.height);
+  }
+
+  QWidget* control_;
+  stored::rect box_;
+  stored::anchors held_;
+  QSize room_;
+  double factor_;
+};
+
+}  // namespace
+
+void follow_anchors(QWidget* window, double factor) {
+  const QSize client = window->property("clientSize").toSize();
+  for (QWidget* control : stored_controls(window)) {
+    if (!control->property("anchors").isValid()) continue;
+    // The client area holds the window's stored size, a panel its own.
+    QWidget* parent = control->parentWidget();
+    const bool in_client = parent == window || parent->parentWidget() == window;
+    new anchor_keeper(control, in_client ? client : parent->size(), factor);
   }
 }
 

@@ -4,6 +4,7 @@
 // the error box for a failed handler, hints, layouts stored at 120 pixels per
 // inch, and substitutes for the fonts the layouts name.
 
+#include <QList>
 #include <QPalette>
 #include <QPixmap>
 #include <QString>
@@ -73,9 +74,20 @@ double device_pixel_ratio(const QWidget* window);
 // `window`'s screen, each of its pixels a whole number of the screen's.
 QPixmap picture_for_screen(const QString& file, const QWidget* window);
 
-// Scales the positions and sizes of every control inside `window` by
-// `factor`, and gives the window and each control that stores a character
-// height (the property "fontHeight") its font at that scale.
+// The controls the stored layout of `window` names: its children, and those
+// of its panels, never a control's own parts nor a window it owns.
+QList<QWidget*> stored_controls(QWidget* window);
+
+// Scales the positions and sizes of every stored control of `window` by
+// `factor`, a list view's columns too, and gives the window and each control
+// that stores a character height (the property "fontHeight") its font at
+// that scale.
 void scale_layout(QWidget* window, double factor);
+
+// From now on each control whose layout names its anchors (the property
+// "anchors": "left|top|right|bottom") keeps its stored distances to those
+// edges of its parent, at `factor`, whenever the parent is resized. Called
+// before scale_layout, while the controls are as stored.
+void follow_anchors(QWidget* window, double factor);
 
 }  // namespace kvalmark::ui

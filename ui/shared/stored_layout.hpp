@@ -101,7 +101,8 @@ struct anchored_box {
 template <typename Scale>
 anchored_box anchored(rect box, anchors held, int stored_width, int stored_height, int width,
                       int height, Scale scaled) {
-  auto along = [&](int start, int length, bool from_start, bool from_end, int stored_room, int room) {
+  auto along = [&](int start, int length, bool from_start, bool from_end, int stored_room,
+                   int room) {
     const int gap = scaled(stored_room - start - length);
     if (from_start && from_end) return std::pair{scaled(start), room - gap - scaled(start)};
     if (from_end) return std::pair{room - gap - scaled(length), scaled(length)};
