@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windowlib.hpp"
+#include "modaldialog.hpp"
 
 namespace kvalmark::ui {
 

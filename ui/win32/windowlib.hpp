@@ -2,8 +2,8 @@
 
 // The little the windows need beyond Win32 itself: windows built from their
 // stored layouts and scaled to the resolution of the monitor they are on, the
-// modal showing of dialogs, the error box of a failed handler and the
-// application title.
+// error box of a failed handler and the application title; the modal
+// showing of dialogs is modaldialog.hpp's.
 
 #include <windows.h>
 
@@ -133,27 +133,6 @@ class form {
   std::vector<gdi_object<HBITMAP>> pictures_;  // one per control, null for none
   picture_drawing picture_{};                  // which drawing pictures_ hold
   bool reported_ = false;
-};
-
-// A fixed-size dialog shown modally: centred on the screen at its first
-// showing only, closed by its default button (result 1) or by the close box
-// or Alt+F4 (result 2); Escape does nothing, as there is no cancel button.
-class modal_dialog : public form {
- public:
-  static constexpr int closed_by_ok = 1;
-  static constexpr int closed_by_frame = 2;
-
-  modal_dialog(const stored::window& layout, HWND main_window);
-  int exec();
-
- protected:
-  LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override;
-  void on_command(int id) override;
-
- private:
-  void centre_on_screen();
-  bool placed_ = false;
-  int result_ = 0;
 };
 
 // Runs the event loop until the main window closes; `keys` are its short
