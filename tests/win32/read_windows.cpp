@@ -17,6 +17,12 @@
 //   read_windows resolution DPI  tells the main window it is now on a monitor
 //                                of DPI, as Windows does when it moves there
 //   read_windows resize WIDTH    gives the main window that outer width
+//   read_windows controls DPI stored|resized  the test layout's window
+//                                (tests/layouts/Controls.ui): its controls
+//                                where their anchors hold them, list columns,
+//                                the tab order; its client area as stored
+//   read_windows resize-window TITLE WIDTH HEIGHT  gives the visible window
+//                                TITLE that outer size
 //   read_windows show maximised|normal   maximises or restores it
 //   read_windows pixels NAME     the main window's control NAME as the
 //                                screen shows it: its size and a digest of
@@ -38,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "Controls_layout.hpp"
 #include "Kvalmark_layout.hpp"
 #include "Unit1_layout.hpp"
 #include "Unit2_layout.hpp"
@@ -146,14 +153,37 @@ void check_style(const stored::control& c, HWND control) {
   }
 }
 
+// Where an anchored control belongs in a parent whose client area is now
+// `area`, stored `room`: a held far edge keeps its stored distance to the
+// parent's, so one held at both of a pair grows with the parent.
+RECT anchored_place(const stored::control& c, const RECT& want, SIZE room, const RECT& area,
+                    int dpi) {
+  RECT r = want;
+  const int right_gap = expected_length(room.cx - c.box.x - c.box.width, dpi);
+  const int bottom_gap = expected_length(room.cy - c.box.y - c.box.height, dpi);
+  if (c.anchor.right) {
+    r.right = area.right - right_gap;
+    if (!c.anchor.left) r.left = r.right - (want.right - want.left);
+  }
+  if (c.anchor.bottom) {
+    r.bottom = area.bottom - bottom_gap;
+    if (!c.anchor.top) r.top = r.bottom - (want.bottom - want.top);
+  }
+  return r;
+}
+
 // The control's place and size, its class, text and style against the layout.
-void check_control(const stored::control& c, HWND control, HWND parent, int dpi) {
+void check_control(const stored::window& w, const stored::control& c, HWND control, HWND parent,
+                   int dpi) {
   const std::string name = c.name;
   if (GetParent(control) != parent) differ(name + ": on another parent");
   if (class_of(control) != expected_class(c.type)) {
     differ(name + ": class " + narrow(class_of(control)));
   }
-  const wchar_t* text = c.text != nullptr ? c.text : c.accessible_name;
+  // A box one types in or picks from holds only what is in it, never its name.
+  const bool holds_entries = c.type == stored::kind::edit || c.type == stored::kind::combo_box ||
+                             c.type == stored::kind::list_view;
+  const wchar_t* text = c.text != nullptr ? c.text : holds_entries ? L"" : c.accessible_name;
   if (text != nullptr && text_of(control) != text) {
     differ(name + ": text \"" + narrow(text_of(control)) + "\"");
   }
@@ -168,6 +198,10 @@ void check_control(const stored::control& c, HWND control, HWND parent, int dpi)
   GetClientRect(parent, &parent_area);
   RECT expected = want;
   if (follows_width) expected.right = parent_area.right;
+  const SIZE room = c.parent < 0 ? SIZE{w.client_width, w.client_height}
+                                 : SIZE{w.controls()[size_t(c.parent)].box.width,
+                                        w.controls()[size_t(c.parent)].box.height};
+  if (c.anchor.right || c.anchor.bottom) expected = anchored_place(c, want, room, parent_area, dpi);
   // A label that sizes itself grows to its text where the font needs more;
   // `fonts` checks that the text fills it no further than that.
   const bool grown = c.auto_size && got.right - got.left > want.right - want.left;
@@ -238,7 +272,7 @@ void check_window(const stored::window& w, HWND main_window, int dpi, bool moved
       differ(name + ": no control " + c.name);
       continue;
     }
-    check_control(c, made[i], c.parent < 0 ? window : made[size_t(c.parent)], dpi);
+    check_control(w, c, made[i], c.parent < 0 ? window : made[size_t(c.parent)], dpi);
   }
   std::printf("%s %s client %ld x %ld\n", name.c_str(), describe(outer).c_str(), client.right,
               client.bottom);
@@ -255,6 +289,126 @@ int check_layouts(int dpi, bool main_only) {  // main_only: after `resolution`
     if (main_only) break;
   }
   return differences == 0 ? 0 : 1;
+}
+
+// What another process's control answers to a message that fills a `Data`:
+// the message is sent with a copy of `data` made in that process, whose
+// pointers `fix` points into the copy there.
+template <typename Data, typename Fix>
+Data ask_across(HWND control, UINT message, WPARAM wparam, Data data, Fix fix) {
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(control, &process_id);
+  HANDLE process =
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
+  auto* there = static_cast<Data*>(
+      VirtualAllocEx(process, nullptr, sizeof(Data), MEM_COMMIT, PAGE_READWRITE));
+  fix(data, there);
+  WriteProcessMemory(process, there, &data, sizeof data, nullptr);
+  SendMessageW(control, message, wparam, reinterpret_cast<LPARAM>(there));
+  ReadProcessMemory(process, there, &data, sizeof data, nullptr);
+  VirtualFreeEx(process, there, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return data;
+}
+
+std::wstring column_title(HWND list, int index) {
+  struct exchange {
+    LVCOLUMNW column;
+    wchar_t text[80];
+  };
+  exchange here{};
+  here.column.mask = LVCF_TEXT;
+  here.column.cchTextMax = 80;
+  here = ask_across(list, LVM_GETCOLUMNW, WPARAM(index), here,
+                    [](exchange& data, exchange* there) { data.column.pszText = there->text; });
+  here.text[79] = L'\0';
+  return here.text;
+}
+
+// A list view's columns: their titles, and their widths as stored at `dpi`.
+void check_columns(const stored::control& c, HWND list, int dpi) {
+  const std::string name = c.name;
+  for (const stored::column& column : c.columns()) {
+    const int i = int(&column - c.columns().data());
+    const auto width = int(SendMessageW(list, LVM_GETCOLUMNWIDTH, WPARAM(i), 0));
+    if (width != expected_length(column.width, dpi)) {
+      differ(name + ": column " + std::to_string(i) + " " + std::to_string(width) + " wide");
+    }
+    if (column_title(list, i) != column.title) {
+      differ(name + ": column " + std::to_string(i) + " \"" + narrow(column_title(list, i)) + "\"");
+    }
+  }
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  const auto columns = SendMessageW(header, HDM_GETITEMCOUNT, 0, 0);
+  if (columns != LRESULT(c.columns().size())) {
+    differ(name + ": " + std::to_string(columns) + " columns");
+  }
+}
+
+// Tab from the first stop goes through the stored order and comes round.
+void check_tab_order(const stored::window& w, HWND window, const std::vector<HWND>& made) {
+  std::vector<HWND> stops(w.controls().size(), nullptr);
+  for (const stored::control& c : w.controls()) {
+    if (c.tab_order >= 0) stops[size_t(c.tab_order)] = made[size_t(&c - w.controls().data())];
+  }
+  std::erase(stops, nullptr);
+  std::string order;
+  HWND at = stops.empty() ? nullptr : stops.front();
+  for (size_t i = 0; i < stops.size(); ++i) {
+    HWND next = GetNextDlgTabItem(window, at, FALSE);
+    const HWND want = stops[(i + 1) % stops.size()];
+    if (next != want) {
+      differ("Tab after the stop " + std::to_string(i) + " goes to " + narrow(class_of(next)) +
+             " \"" + narrow(text_of(next)) + "\"");
+    }
+    at = next;
+  }
+}
+
+// The test layout's window: every control where its anchors hold it in the
+// client area as it is now (as stored unless `resized`), its columns, and
+// Tab through the stored order.
+int check_controls(int dpi, bool resized) {
+  const stored::window& w = stored::Controls_window;
+  HWND window = find_window(w.caption);
+  if (window == nullptr) return 1;
+  RECT client;
+  GetClientRect(window, &client);
+  const LONG width = expected_length(w.client_width, dpi);
+  const LONG height = expected_length(w.client_height, dpi);
+  if (!resized && (client.right != width || client.bottom != height)) {
+    differ("client area " + describe(client) + ", stored " + std::to_string(width) + " x " +
+           std::to_string(height));
+  }
+  const std::vector<HWND> made = controls_of(w, window);
+  for (const stored::control& c : w.controls()) {
+    const size_t i = size_t(&c - w.controls().data());
+    if (made[i] == nullptr) {
+      differ(std::string("no control ") + c.name);
+      continue;
+    }
+    check_control(w, c, made[i], c.parent < 0 ? window : made[size_t(c.parent)], dpi);
+    if (c.type == stored::kind::list_view) check_columns(c, made[i], dpi);
+    if (c.type == stored::kind::combo_box) {
+      const auto style = DWORD(GetWindowLongPtrW(made[i], GWL_STYLE));
+      const DWORD type = style & 3;  // CBS_SIMPLE, CBS_DROPDOWN, CBS_DROPDOWNLIST
+      if (type != DWORD(c.editable ? CBS_DROPDOWN : CBS_DROPDOWNLIST)) {
+        differ(std::string(c.name) + ": combo box of kind " + std::to_string(type));
+      }
+    }
+  }
+  if (made.size() == w.controls().size()) check_tab_order(w, window, made);
+  std::printf("%s client %ld x %ld\n", w.name, client.right, client.bottom);
+  return differences == 0 ? 0 : 1;
+}
+
+HWND visible_window(const wchar_t* caption);
+
+int resize_window(const wchar_t* caption, int width, int height) {
+  HWND window = visible_window(caption);
+  if (window == nullptr) return 1;
+  SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return 0;
 }
 
 const stored::control* stored_control(const std::string& window, const std::string& name) {
@@ -633,6 +787,12 @@ int main(int argc, char** argv) {
     return change_resolution(std::atoi(argv[2]));
   }
   if (argc == 3 && std::strcmp(argv[1], "resize") == 0) return resize_main(std::atoi(argv[2]));
+  if (argc == 4 && std::strcmp(argv[1], "controls") == 0) {
+    return check_controls(std::atoi(argv[2]), std::strcmp(argv[3], "resized") == 0);
+  }
+  if (argc == 5 && std::strcmp(argv[1], "resize-window") == 0) {
+    return resize_window(widened(argv[2]).c_str(), std::atoi(argv[3]), std::atoi(argv[4]));
+  }
   if (argc == 3 && std::strcmp(argv[1], "show") == 0) return show_main(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "pixels") == 0) return print_pixels(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "screenshot") == 0) return save_screenshot(argv[2]);
@@ -641,7 +801,7 @@ int main(int argc, char** argv) {
   }
   std::fputs(
       "usage: read_windows layout|main|fonts|place|box|control|menu|tooltip|resolution|"
-      "resize|show|pixels|screenshot|picture ARGUMENT...\n",
+      "resize|controls|resize-window|show|pixels|screenshot|picture ARGUMENT...\n",
       stderr);
   return 2;
 }

@@ -11,34 +11,7 @@ dpi=$1 zip=$2 caption=$3 reader=$4 native_cli=$5 source=$6 root=$7 pictures=$8
 failures=0
 fail() { echo "FAIL ($dpi dpi): $*"; failures=$((failures + 1)); }
 
-# A prefix of its own in the build tree: Windows set to DPI, nothing reaching
-# the real home or its menus, and as fonts only stand-ins under the faces
-# Windows has, so that no font of this machine answers for another.
-export WINEPREFIX="$root/prefix" HOME="$root/home" WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export FONTCONFIG_FILE="$root/fonts.conf"
-mkdir -p "$HOME" "$root/fontcache"
-cat >"$FONTCONFIG_FILE" <<EOF
-<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <dir>/usr/share/fonts/truetype/liberation</dir>
-  <cachedir>$root/fontcache</cachedir>
-</fontconfig>
-EOF
-if [ ! -f "$WINEPREFIX/.ready" ]; then
-  wineboot -i >/dev/null 2>&1
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-  for pair in "Courier New=Liberation Mono" "MS Sans Serif=Liberation Sans"; do
-    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
-      /v "${pair%%=*}" /t REG_SZ /d "${pair#*=}" /f >/dev/null 2>&1
-  done
-  wineserver -w
-  touch "$WINEPREFIX/.ready"
-fi
-# One server for the whole test, ended with it.
-wineserver -p
-trap 'wineserver -k 2>/dev/null' EXIT
+. "$(dirname "$0")/prefix.sh"
 
 work=$(mktemp -d)
 report="$work/report.txt"

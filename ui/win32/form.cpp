@@ -43,6 +43,15 @@ void register_classes(WNDPROC form_procedure) {
   (void)registered;
 }
 
+// What a control's window text holds: its own text, or for a control that
+// shows none, the name a screen reader gives it; a box one types in or picks
+// from holds only what is in it.
+const wchar_t* window_text(const stored::control& c) {
+  const bool holds_entries = c.type == stored::kind::edit || c.type == stored::kind::combo_box ||
+                             c.type == stored::kind::list_view;
+  return c.text != nullptr || holds_entries ? c.text : c.accessible_name;
+}
+
 }  // namespace
 
 form::form(const stored::window& layout, HWND owner, DWORD style, DWORD extended_style)
@@ -128,7 +137,7 @@ void form::create_controls() {
   for (const stored::control& c : layout_.controls()) {
     HWND parent = c.parent < 0 ? window_ : controls_[size_t(c.parent)];
     const wchar_t* window_class = L"STATIC";
-    const wchar_t* text = c.text != nullptr ? c.text : c.accessible_name;
+    const wchar_t* text = window_text(c);
     DWORD style = WS_CHILD | WS_VISIBLE;
     DWORD extended = 0;
     switch (c.type) {

@@ -63,6 +63,7 @@ void form::order_tabs() {
 }
 
 void form::follow_anchors() {
+  bool moved = false;
   const auto controls = layout_.controls();
   for (size_t i = 0; i < controls.size(); ++i) {
     const stored::control& c = controls[i];
@@ -76,9 +77,37 @@ void form::follow_anchors() {
     const stored::anchored_box box =
         stored::anchored(c.box, c.anchor, within.width, within.height, area.right, area.bottom,
                          [this](int length) { return scaled(length); });
-    SetWindowPos(controls_[i], nullptr, box.x, box.y, box.width, box.height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    place(i, {box.x, box.y, box.width, box.height});
+    moved = true;
   }
+  // The client area's fill is painted over the controls it holds: painted
+  // anew after it, the moved ones and those they uncovered show again.
+  if (moved) RedrawWindow(window_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+void form::place(size_t index, const stored::rect& box) {
+  HWND control = controls_[index];
+  if (layout_.controls()[index].type != stored::kind::combo_box) {
+    SetWindowPos(control, nullptr, box.x, box.y, box.width, box.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
+  }
+  // A combo box's height is that of its list dropped down; its closed box,
+  // which the layout stores, is its selection field within its frame.
+  constexpr int listed = 8;
+  SetWindowPos(control, nullptr, box.x, box.y, box.width, box.height * (1 + listed),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  // The frame round the field is the system's: measured once the field has
+  // a height of its own, which makes the combo box close to field and frame.
+  auto closed_height = [control] {
+    RECT closed;
+    GetWindowRect(control, &closed);
+    return int(closed.bottom - closed.top);
+  };
+  const auto field = int(SendMessageW(control, CB_GETITEMHEIGHT, WPARAM(-1), 0));
+  SendMessageW(control, CB_SETITEMHEIGHT, WPARAM(-1), field);
+  const int frame = closed_height() - field;
+  SendMessageW(control, CB_SETITEMHEIGHT, WPARAM(-1), std::max(1, box.height - frame));
 }
 
 void form::make_fonts() {
@@ -123,9 +152,9 @@ void form::lay_out() {
       GetTextExtentPoint32W(dc.get(), c.text, int(std::wcslen(c.text)), &text);
       width = std::max(width, int(text.cx));
     }
-    SetWindowPos(controls_[i], nullptr, scaled(c.box.x), scaled(c.box.y), width,
-                 scaled(c.box.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    // The font first: a combo box's field takes its height from it.
     if (font != nullptr) SendMessageW(controls_[i], WM_SETFONT, WPARAM(font), FALSE);
+    place(i, {scaled(c.box.x), scaled(c.box.y), width, scaled(c.box.height)});
     for (const stored::column& column : c.columns()) {
       SendMessageW(controls_[i], LVM_SETCOLUMNWIDTH, WPARAM(&column - c.columns().data()),
                    scaled(column.width));

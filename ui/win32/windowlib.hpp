@@ -112,6 +112,8 @@ class form {
   // Keeps each control that holds a right or bottom anchor at its stored
   // distance from that edge of its parent.
   void follow_anchors();
+  // Gives the control its place and size, `box` in this resolution's pixels.
+  void place(size_t index, const stored::rect& box);
   void add_tooltip(HWND control, const wchar_t* hint);
   void make_fonts();
   void load_pictures();

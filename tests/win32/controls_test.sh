@@ -1,0 +1,68 @@
+#!/bin/bash
+# The test-only layout of every kind of control beyond the program's own
+# (tests/layouts/Controls.ui) under Wine on the X desktop that
+# tests/ui/desktop.sh started, with Windows set to DPI, read from another
+# process: each control's place, size, text and columns, the tab order,
+# anchored controls after a resize, and the named keys of its menu.
+#   controls_test.sh DPI SHOW_CONTROLS.EXE READ_WINDOWS.EXE PREFIX_DIR
+set -u
+dpi=$1 exe=$2 reader=$3 root=$4
+. "$(dirname "$0")/../support/poll.sh"
+. "$(dirname "$0")/prefix.sh"
+failures=0
+fail() { echo "FAIL ($dpi dpi): $*"; failures=$((failures + 1)); }
+caption=Controls
+
+read_windows() {
+  local out status
+  out=$(wine "$reader" "$@" 2>/dev/null)
+  status=$?
+  [ -z "$out" ] || printf '%s\n' "${out//$'\r'/}"
+  return $status
+}
+visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+work=$(mktemp -d)
+# Whether the screen is as the last look found it: the window manager and
+# the window have finished drawing.
+last_screen=""
+screen_settled() {
+  read_windows screenshot "$(winepath -w "$work" 2>/dev/null)\\screen.bmp" >/dev/null || return 1
+  local now
+  now=$(md5sum <"$work/screen.bmp")
+  [ "$now" = "$last_screen" ] && return 0
+  last_screen=$now
+  return 1
+}
+shot() {  # name
+  [ -n "${KVALMARK_SHOT_DIR:-}" ] || return 0
+  mkdir -p "$KVALMARK_SHOT_DIR"
+  wait_until 3000 screen_settled
+  cp "$work/screen.bmp" "$KVALMARK_SHOT_DIR/controls-$1-$dpi.bmp"
+}
+wine "$exe" >/dev/null 2>&1 &
+program=$!
+wait_until 20000 visible "$caption" || fail "the window did not open"
+
+until_holds read_windows controls "$dpi" stored || fail "the controls differ from their layout"
+shot stored
+read -r _ _ width height <<<"$(read_windows place "$caption")"
+read_windows resize-window "$caption" $((width + 150)) $((height + 90))
+grown() { read -r _ _ w _ <<<"$(read_windows place "$caption")"; [ "$w" = $((width + 150)) ]; }
+wait_until 10000 grown || fail "the window was not resized"
+until_holds read_windows controls "$dpi" resized || fail "anchored controls did not follow the resize"
+shot resized
+
+# Each named key works its menu item, which shows its name in the caption.
+window=$(xdotool search --onlyvisible --name "^$caption\$" | head -1)
+for pair in "Delete DeleteItem" "F2 RenameItem" "ctrl+z UndoItem"; do
+  set -- $pair
+  xdotool windowactivate --sync "$window" 2>/dev/null
+  xdotool key --clearmodifiers "$1"
+  wait_until 10000 visible "$caption: $2" || fail "$1 did not work $2"
+done
+
+kill "$program" 2>/dev/null
+wait "$program" 2>/dev/null
+rm -rf "$work"
+[ $failures -eq 0 ] && echo "controls at $dpi dpi ok"
+[ $failures -eq 0 ]
