@@ -8,18 +8,11 @@
 set -u
 dpi=$1 exe=$2 reader=$3 root=$4
 . "$(dirname "$0")/../support/poll.sh"
-. "$(dirname "$0")/prefix.sh"
+. "$(dirname "$0")/wine_session.sh"
 failures=0
 fail() { echo "FAIL ($dpi dpi): $*"; failures=$((failures + 1)); }
 caption=Controls
 
-read_windows() {
-  local out status
-  out=$(wine "$reader" "$@" 2>/dev/null)
-  status=$?
-  [ -z "$out" ] || printf '%s\n' "${out//$'\r'/}"
-  return $status
-}
 visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 work=$(mktemp -d)
 # Whether the screen is as the last look found it: the window manager and

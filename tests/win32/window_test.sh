@@ -11,21 +11,13 @@ dpi=$1 zip=$2 caption=$3 reader=$4 native_cli=$5 source=$6 root=$7 pictures=$8
 failures=0
 fail() { echo "FAIL ($dpi dpi): $*"; failures=$((failures + 1)); }
 
-. "$(dirname "$0")/prefix.sh"
+. "$(dirname "$0")/wine_session.sh"
 
 work=$(mktemp -d)
 report="$work/report.txt"
 export KVALMARK_WINDOW_REPORT="$(winepath -w "$report" 2>/dev/null)"
 program=""
 
-# The reader's verdict is its status; Windows' CRs go.
-read_windows() {
-  local out status
-  out=$(wine "$reader" "$@" 2>/dev/null)
-  status=$?
-  [ -z "$out" ] || printf '%s\n' "${out//$'\r'/}"
-  return $status
-}
 visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 hidden() { ! visible "$1"; }
 # Waits until the visible window CAPTION is there (or, with "gone", is not).

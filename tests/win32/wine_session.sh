@@ -1,5 +1,6 @@
-# Sourced by the Windows window tests, with $root and $dpi set: a Wine prefix
-# of its own in the build tree, made once, and one server for the whole test.
+# Sourced by the Windows window tests, with $root, $dpi and $reader set: a
+# Wine prefix of its own in the build tree, made once, one server for the
+# whole test, and the reader of windows from another process.
 # A prefix of its own in the build tree: Windows set to DPI, nothing reaching
 # the real home or its menus, and as fonts only stand-ins under the faces
 # Windows has, so that no font of this machine answers for another.
@@ -28,3 +29,12 @@ fi
 # One server for the whole test, ended with it.
 wineserver -p
 trap 'wineserver -k 2>/dev/null' EXIT
+
+# The reader's verdict is its status; Windows' CRs go.
+read_windows() {
+  local out status
+  out=$(wine "$reader" "$@" 2>/dev/null)
+  status=$?
+  [ -z "$out" ] || printf '%s\n' "${out//$'\r'/}"
+  return $status
+}
