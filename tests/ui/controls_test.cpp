@@ -91,6 +91,14 @@ class ControlsTest : public QObject {
     QCOMPARE(form_->DateEdit->text(), QStringLiteral("2026-12-25"));
     QVERIFY(form_->WhiteBox->isEditable());
     QVERIFY(!form_->ResultBox->isEditable());
+    // Every word inside its box: the label, the button, the edit's date.
+    for (const auto& fit : kvalmark::testing::text_fits(form_.get())) {
+      QVERIFY2(fit.fits(), qPrintable(fit.describe()));
+    }
+    const QFontMetrics edit(form_->DateEdit->font());
+    QVERIFY(edit.horizontalAdvance(form_->DateEdit->text()) <
+            form_->DateEdit->contentsRect().width());
+    kvalmark::testing::screenshot(QStringLiteral("controls"));
   }
 
   void theListsColumnsHaveTheirTitlesAndStoredWidths() {
@@ -125,6 +133,7 @@ class ControlsTest : public QObject {
     // The list grew both ways, the button moved with the corner.
     QCOMPARE(form_->GameList->width(), at(380, factor_) + 120);
     QCOMPARE(form_->AddButton->x(), at(300, factor_) + 120);
+    kvalmark::testing::screenshot(QStringLiteral("controls-resized"));
   }
 
   void tabGoesThroughTheStoredOrder() {
