@@ -38,15 +38,38 @@ wait_until 20000 visible "$caption" || fail "the window did not open"
 
 until_holds read_windows controls "$dpi" stored || fail "the controls differ from their layout"
 shot stored
+# Tab by the keys, from the edit box through the combo boxes to the button,
+# whose focus shows no blinking caret for the looks below.
+window=$(xdotool search --onlyvisible --name "^$caption\$" | head -1)
+xdotool windowactivate --sync "$window" 2>/dev/null
+xdotool key --clearmodifiers Tab Tab Tab
+focused() { [ "$(read_windows focus "$caption")" = AddButton ]; }
+within 5 focused || fail "three Tabs from the edit box gave the focus to $(read_windows focus "$caption")"
 read -r _ _ width height <<<"$(read_windows place "$caption")"
 read_windows resize-window "$caption" $((width + 150)) $((height + 90))
 grown() { read -r _ _ w _ <<<"$(read_windows place "$caption")"; [ "$w" = $((width + 150)) ]; }
 wait_until 10000 grown || fail "the window was not resized"
 until_holds read_windows controls "$dpi" resized || fail "anchored controls did not follow the resize"
+# Painted whole where the controls went: as the same window shows itself
+# painted anew at that size.
+steady() {  # the client area's pixels, once two looks agree
+  local last="" now
+  for _ in $(seq 20); do
+    now=$(read_windows client-pixels "$caption")
+    [ -n "$now" ] && [ "$now" = "$last" ] && { echo "$now"; return 0; }
+    last=$now
+    sleep 0.1
+  done
+  return 1
+}
+resized=$(steady)
 shot resized
+read_windows repaint "$caption"
+fresh=$(steady)
+[ -n "$resized" ] && [ "$resized" = "$fresh" ] ||
+  fail "resized, the window shows $resized, freshly shown $fresh"
 
 # Each named key works its menu item, which shows its name in the caption.
-window=$(xdotool search --onlyvisible --name "^$caption\$" | head -1)
 for pair in "Delete DeleteItem" "F2 RenameItem" "ctrl+z UndoItem"; do
   set -- $pair
   xdotool windowactivate --sync "$window" 2>/dev/null

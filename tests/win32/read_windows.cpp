@@ -27,6 +27,13 @@
 //   read_windows pixels NAME     the main window's control NAME as the
 //                                screen shows it: its size and a digest of
 //                                its pixels
+//   read_windows client-pixels TITLE  the client area of the visible window
+//                                TITLE as the screen shows it: its size and
+//                                a digest of its pixels
+//   read_windows focus TITLE     the test layout's control that has the
+//                                focus in the visible window TITLE
+//   read_windows repaint TITLE   has the visible window TITLE painted anew,
+//                                its controls too
 //   read_windows screenshot BMP  the whole screen into the file BMP
 //   read_windows picture NAME BMP FACTOR  the control NAME shows the picture
 //                                BMP from its top-left corner, each pixel of
@@ -404,6 +411,25 @@ int check_controls(int dpi, bool resized) {
 
 HWND visible_window(const wchar_t* caption);
 
+// The stored name of the test layout's control that has the focus in the
+// visible window TITLE.
+int print_focus(const wchar_t* caption) {
+  HWND window = visible_window(caption);
+  if (window == nullptr) return 1;
+  const std::vector<HWND> made = controls_of(stored::Controls_window, window);
+  HWND focus = focus_of(window);
+  for (const stored::control& c : stored::Controls_window.controls()) {
+    const size_t i = size_t(&c - stored::Controls_window.controls().data());
+    // An editable combo box holds the focus in its own edit box.
+    if (made[i] != nullptr && (focus == made[i] || GetParent(focus) == made[i])) {
+      std::printf("%s\n", c.name);
+      return 0;
+    }
+  }
+  std::printf("%s\n", focus == nullptr ? "nothing" : narrow(class_of(focus)).c_str());
+  return 0;
+}
+
 int resize_window(const wchar_t* caption, int width, int height) {
   HWND window = visible_window(caption);
   if (window == nullptr) return 1;
@@ -587,15 +613,35 @@ std::vector<unsigned> screen_pixels(HWND control, int width, int height) {
   return pixels;
 }
 
-int print_pixels(const char* name) {
-  HWND control = main_control(name);
-  if (control == nullptr) return 1;
-  const RECT r = on_screen(control);
+// The window's size and a digest of its pixels as the screen shows them.
+int print_digest(HWND window) {
+  if (window == nullptr) return 1;
+  const RECT r = on_screen(window);
   const int width = r.right - r.left, height = r.bottom - r.top;
   // FNV-1a over the pixels
   unsigned long long digest = 1469598103934665603ULL;
-  for (unsigned p : screen_pixels(control, width, height)) digest = (digest ^ p) * 1099511628211ULL;
+  for (unsigned p : screen_pixels(window, width, height)) digest = (digest ^ p) * 1099511628211ULL;
   std::printf("%d x %d %016llx\n", width, height, digest);
+  return 0;
+}
+
+int print_pixels(const char* name) { return print_digest(main_control(name)); }
+
+// The client area of the visible window TITLE, where its controls are.
+int print_client_pixels(const wchar_t* caption) {
+  HWND window = visible_window(caption);
+  if (window == nullptr) return 1;
+  RECT client;
+  GetClientRect(window, &client);
+  POINT corner{0, 0};
+  ClientToScreen(window, &corner);
+  unsigned long long digest = 1469598103934665603ULL;
+  HDC screen = GetDC(nullptr);
+  for (unsigned p : pixels_of(screen, corner.x, corner.y, client.right, client.bottom)) {
+    digest = (digest ^ p) * 1099511628211ULL;
+  }
+  ReleaseDC(nullptr, screen);
+  std::printf("%ld x %ld %016llx\n", client.right, client.bottom, digest);
   return 0;
 }
 
@@ -795,13 +841,25 @@ int main(int argc, char** argv) {
   }
   if (argc == 3 && std::strcmp(argv[1], "show") == 0) return show_main(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "pixels") == 0) return print_pixels(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "focus") == 0) return print_focus(widened(argv[2]).c_str());
+  if (argc == 3 && std::strcmp(argv[1], "repaint") == 0) {
+    HWND window = visible_window(widened(argv[2]).c_str());
+    return window != nullptr && RedrawWindow(window, nullptr, nullptr,
+                                             RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN)
+               ? 0
+               : 1;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "client-pixels") == 0) {
+    return print_client_pixels(widened(argv[2]).c_str());
+  }
   if (argc == 3 && std::strcmp(argv[1], "screenshot") == 0) return save_screenshot(argv[2]);
   if (argc == 5 && std::strcmp(argv[1], "picture") == 0) {
     return check_picture(argv[2], argv[3], std::atoi(argv[4]));
   }
   std::fputs(
       "usage: read_windows layout|main|fonts|place|box|control|menu|tooltip|resolution|"
-      "resize|controls|resize-window|show|pixels|screenshot|picture ARGUMENT...\n",
+      "resize|controls|resize-window|show|pixels|client-pixels|focus|repaint|screenshot|picture "
+      "ARGUMENT...\n",
       stderr);
   return 2;
 }
