@@ -44,7 +44,7 @@ TSDIAppForm::TSDIAppForm() {
   const double factor = layout_scale(this);
   follow_anchors(this, factor);
   scale_layout(this, factor);
-  place_at_stored_position(factor);
+  fit_to_client(factor);
   bind_events();
 }
 
@@ -58,7 +58,7 @@ void TSDIAppForm::paint_tool_bar() {
 
 void TSDIAppForm::align_tool_bar() { kvalmark::ui::align_tool_bar(SpeedPanel); }
 
-void TSDIAppForm::place_at_stored_position(double factor) {
+void TSDIAppForm::fit_to_client(double factor) {
   // The window's own place and client size below the menu bar stay as
   // stored, in screen pixels. Above 120 pixels per inch that would cut off the
   // window's own controls, so there the client area grows to hold the scaled

@@ -32,7 +32,7 @@ class TSDIAppForm : public QMainWindow, public Ui::TSDIAppForm {
  private:
   void paint_tool_bar();
   void align_tool_bar();
-  void place_at_stored_position(double factor);
+  void fit_to_client(double factor);
   void bind_events();
 
   TAboutBox1* AboutBox1_ = nullptr;
