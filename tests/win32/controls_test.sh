@@ -41,10 +41,12 @@ shot stored
 # Tab by the keys, from the edit box through the combo boxes to the button,
 # whose focus shows no blinking caret for the looks below.
 window=$(xdotool search --onlyvisible --name "^$caption\$" | head -1)
+active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ]; }
 xdotool windowactivate --sync "$window" 2>/dev/null
+wait_until 5000 active || fail "the window did not become active"
 xdotool key --clearmodifiers Tab Tab Tab
 focused() { [ "$(read_windows focus "$caption")" = AddButton ]; }
-within 5 focused || fail "three Tabs from the edit box gave the focus to $(read_windows focus "$caption")"
+wait_until 5000 focused || fail "three Tabs from the edit box gave the focus to $(read_windows focus "$caption")"
 read -r _ _ width height <<<"$(read_windows place "$caption")"
 read_windows resize-window "$caption" $((width + 150)) $((height + 90))
 grown() { read -r _ _ w _ <<<"$(read_windows place "$caption")"; [ "$w" = $((width + 150)) ]; }
@@ -52,15 +54,17 @@ wait_until 10000 grown || fail "the window was not resized"
 until_holds read_windows controls "$dpi" resized || fail "anchored controls did not follow the resize"
 # Painted whole where the controls went: as the same window shows itself
 # painted anew at that size.
-steady() {  # the client area's pixels, once two looks agree
-  local last="" now
-  for _ in $(seq 20); do
-    now=$(read_windows client-pixels "$caption")
-    [ -n "$now" ] && [ "$now" = "$last" ] && { echo "$now"; return 0; }
-    last=$now
-    sleep 0.1
-  done
+last_client=""
+client_settled() {
+  local now
+  now=$(read_windows client-pixels "$caption")
+  [ -n "$now" ] && [ "$now" = "$last_client" ] && return 0
+  last_client=$now
   return 1
+}
+steady() {  # the client area's pixels, once two looks agree
+  last_client=""
+  wait_until 2000 client_settled && echo "$last_client"
 }
 resized=$(steady)
 shot resized
@@ -73,6 +77,7 @@ fresh=$(steady)
 for pair in "Delete DeleteItem" "F2 RenameItem" "ctrl+z UndoItem"; do
   set -- $pair
   xdotool windowactivate --sync "$window" 2>/dev/null
+  wait_until 5000 active
   xdotool key --clearmodifiers "$1"
   wait_until 10000 visible "$caption: $2" || fail "$1 did not work $2"
 done
