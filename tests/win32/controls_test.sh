@@ -15,17 +15,6 @@ caption=Controls
 
 visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 work=$(mktemp -d)
-# Whether the screen is as the last look found it: the window manager and
-# the window have finished drawing.
-last_screen=""
-screen_settled() {
-  read_windows screenshot "$(winepath -w "$work" 2>/dev/null)\\screen.bmp" >/dev/null || return 1
-  local now
-  now=$(md5sum <"$work/screen.bmp")
-  [ "$now" = "$last_screen" ] && return 0
-  last_screen=$now
-  return 1
-}
 shot() {  # name
   [ -n "${KVALMARK_SHOT_DIR:-}" ] || return 0
   mkdir -p "$KVALMARK_SHOT_DIR"

@@ -68,17 +68,6 @@ shot() {  # name
   wait_until 3000 screen_settled
   cp "$work/screen.bmp" "$KVALMARK_SHOT_DIR/windows-$1-$dpi.bmp"
 }
-# Whether the screen is as the last look found it: the window manager and
-# the windows have finished drawing.
-last_screen=""
-screen_settled() {
-  read_windows screenshot "$(winepath -w "$work" 2>/dev/null)\\screen.bmp" >/dev/null || return 1
-  local now
-  now=$(md5sum <"$work/screen.bmp")
-  [ "$now" = "$last_screen" ] && return 0
-  last_screen=$now
-  return 1
-}
 centred() {  # caption: where it is against the centre of the 1280 x 1024 screen
   read -r left top width height <<<"$(read_windows place "$1")"
   local want_left=$(( (1280 - width) / 2 )) want_top=$(( (1024 - height) / 2 ))

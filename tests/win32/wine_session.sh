@@ -1,6 +1,7 @@
 # Sourced by the Windows window tests, with $root, $dpi and $reader set: a
 # Wine prefix of its own in the build tree, made once, one server for the
-# whole test, and the reader of windows from another process.
+# whole test, the reader of windows from another process, and whether the
+# screen has settled (its last look kept in $work/screen.bmp).
 # A prefix of its own in the build tree: Windows set to DPI, nothing reaching
 # the real home or its menus, and as fonts only stand-ins under the faces
 # Windows has, so that no font of this machine answers for another.
@@ -37,4 +38,16 @@ read_windows() {
   status=$?
   [ -z "$out" ] || printf '%s\n' "${out//$'\r'/}"
   return $status
+}
+
+# Whether the screen is as the last look found it: the window manager and
+# the windows have finished drawing.
+last_screen=""
+screen_settled() {
+  read_windows screenshot "$(winepath -w "$work" 2>/dev/null)\\screen.bmp" >/dev/null || return 1
+  local now
+  now=$(md5sum <"$work/screen.bmp")
+  [ "$now" = "$last_screen" ] && return 0
+  last_screen=$now
+  return 1
 }
