@@ -208,14 +208,24 @@ steady() {  # the panel's pixels, once two looks agree
   wait_until 2000 panel_settled && echo "$last_panel"
 }
 width_is() { read -r _ _ w _ <<<"$(read_windows place "$caption")"; [ "$w" = "$1" ]; }
+maximised() { read -r _ _ w _ <<<"$(read_windows place "$caption")"; [ "${w:-0}" -ge 1280 ]; }
+# What the window manager says of the window, for a failure's message.
+window_manager_state() {
+  xprop -id "$window" _NET_WM_STATE 2>&1 | tr '\n' ' '
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>&1 | tr '\n' ' '
+}
 for size in widened maximised; do
   if [ $size = widened ]; then
     read_windows resize $((start_width + 225))
     wait_until 10000 width_is $((start_width + 225)) || fail "the window was not widened"
   else
-    read_windows show maximised
-    wait_until 10000 width_is 1280 || wait_until 5000 eval '[ "$(read_windows place "$caption" | cut -d" " -f3)" -ge 1280 ]' ||
-      fail "the window was not maximised"
+    # On a busy machine the request has once gone unanswered; asking again
+    # is harmless to a maximised window.
+    for _ in 1 2 3; do
+      read_windows show maximised
+      wait_until 5000 maximised && break
+    done
+    maximised || fail "the window was not maximised: $(read_windows place "$caption"), $(window_manager_state)"
   fi
   after=$(steady)
   xdotool windowminimize --sync "$window"
