@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,14 +98,7 @@ class club_session {
     throw club::club_error("no player of the club is named \"" + wanted + "\"");
   }
 
-  // Both files written beside their places first, then put in place, so
-  // that a failure of either leaves both as they were.
-  void save(bool members, bool games) {
-    if (members) club::write_beside(ops_, club::club_file_name, club::club_text(club_.members));
-    if (games) club::write_beside(ops_, club::games_file_name, club::games_text(club_));
-    if (members) club::put_in_place(ops_, club::club_file_name);
-    if (games) club::put_in_place(ops_, club::games_file_name);
-  }
+  void save(bool members, bool games) { club::save_club(ops_, club_, members, games); }
 
   fileops& ops() { return ops_; }
 
@@ -319,20 +311,6 @@ int import_command(club_session& session) {
   }
 }
 
-// Today in the local time, as YYYY-MM-DD.
-std::string today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
-}
-
 void print_period(const club::period_outcome& outcome) {
   std::printf("Kept the period's files in %s; %s in the next period, with no games yet.\n",
               outcome.folder.c_str(), plural(outcome.players, "player").c_str());
@@ -341,7 +319,7 @@ void print_period(const club::period_outcome& outcome) {
 int new_period_command(club_session& session, const arguments& args) {
   if (args.size() > 1) throw usage_error{"extra operand '" + std::string(args[1]) + "'"};
   const auto name = args.empty() ? std::nullopt : std::optional<std::string>(args[0]);
-  print_period(club::start_new_period(session.ops(), name, today()));
+  print_period(club::start_new_period(session.ops(), name, club::today()));
   return 0;
 }
 

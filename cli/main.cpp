@@ -16,6 +16,7 @@
 #include "ioerror.hpp"
 #include "playertable.hpp"
 #include "program_identity.hpp"
+#include "run_words.hpp"
 
 namespace {
 
@@ -102,35 +103,8 @@ class warning_printer final : public kvalmark::run_listener {
   bool quiet_;
 };
 
-// Who keeps the file from the run, in words a user can act on.
-std::string conflict_words(kvalmark::share_conflict conflict,
-                           const kvalmark::run_summary& summary) {
-  switch (conflict) {
-    case kvalmark::share_conflict::another_program: return "the file is in use by another program";
-    case kvalmark::share_conflict::same_file:
-      return summary.result_file + " is the same file as " + summary.rating_file;
-    case kvalmark::share_conflict::none: break;
-  }
-  return {};
-}
-
-// The message with the system's own words where the code has no text of its
-// own, or words of the run's where those would mislead, and the full stop the
-// window program's box adds too.
-std::string error_text(const kvalmark::ioerror& error, const kvalmark::run_summary& summary) {
-  std::string text = error.what();
-  if (error.conflict() != kvalmark::share_conflict::none) {
-    text += " (" + conflict_words(error.conflict(), summary) + ")";
-  } else if (error.system_errno() != 0 && !kvalmark::has_own_message(error.code())) {
-    text += " (";
-    text += std::strerror(error.system_errno());
-    text += ")";
-  }
-  return text + ".";
-}
-
 void print_error(const kvalmark::ioerror& error, const kvalmark::run_summary& summary) {
-  const std::string text = error_text(error, summary);
+  const std::string text = kvalmark::club::run_error_text(error, summary);
   if (error.line() > 0) {
     std::fprintf(stderr, "%s:%lld: %s\n", error.file().c_str(),
                  static_cast<long long>(error.line()), text.c_str());

@@ -19,21 +19,6 @@ std::string where(const std::string& file, std::int64_t line) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// YYYY-MM-DD naming a day that exists.
-bool is_date(std::string_view word) {
-  if (word.size() != 10 || word[4] != '-' || word[7] != '-') return false;
-  for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (!is_digit(word[i])) return false;
-  }
-  const int year = std::stoi(std::string(word.substr(0, 4)));
-  const int month = std::stoi(std::string(word.substr(5, 2)));
-  const int day = std::stoi(std::string(word.substr(8, 2)));
-  if (month < 1 || month > 12 || day < 1) return false;
-  constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return day <= days[month - 1] + (month == 2 && leap ? 1 : 0);
-}
-
 bool looks_like_date(std::string_view word) {
   return word.size() >= 8 && is_digit(word[0]) && word.find('-') != std::string_view::npos &&
          std::all_of(word.begin(), word.end(), [](char c) { return is_digit(c) || c == '-'; });
@@ -78,6 +63,20 @@ side parse_side(std::string_view text, const char* colour, const std::vector<mem
 }
 
 }  // namespace
+
+bool is_date(std::string_view word) {
+  if (word.size() != 10 || word[4] != '-' || word[7] != '-') return false;
+  for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (!is_digit(word[i])) return false;
+  }
+  const int year = std::stoi(std::string(word.substr(0, 4)));
+  const int month = std::stoi(std::string(word.substr(5, 2)));
+  const int day = std::stoi(std::string(word.substr(8, 2)));
+  if (month < 1 || month > 12 || day < 1) return false;
+  constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= days[month - 1] + (month == 2 && leap ? 1 : 0);
+}
 
 club_error::club_error(std::string file, std::int64_t line, const std::string& message)
     : std::runtime_error(where(file, line) + message + "."),
@@ -284,19 +283,61 @@ std::string games_text(const club_data& club) {
   return text;
 }
 
+club_data club_of_bytes(fileops& ops, std::string_view club_bytes,
+                        const std::optional<std::string_view>& games_bytes,
+                        const std::vector<std::string_view>& extra) {
+  std::vector<std::string_view> all = extra;
+  all.push_back(club_bytes);
+  if (games_bytes) all.push_back(*games_bytes);
+  club_data club;
+  club.encoding = encoding_of(ops, all);
+  club.members = parse_club(club_bytes, club.encoding);
+  club.has_games_file = games_bytes.has_value();
+  if (games_bytes) club.games = parse_games(*games_bytes, club.members, club.encoding);
+  return club;
+}
+
 std::optional<club_data> load_club(fileops& ops, const std::vector<std::string_view>& extra) {
   const auto club_bytes = read_whole_file(ops, club_file_name);
   if (!club_bytes) return std::nullopt;
   const auto games_bytes = read_whole_file(ops, games_file_name);
-  std::vector<std::string_view> all = extra;
-  all.push_back(*club_bytes);
-  if (games_bytes) all.push_back(*games_bytes);
-  club_data club;
-  club.encoding = encoding_of(ops, all);
-  club.members = parse_club(*club_bytes, club.encoding);
-  club.has_games_file = games_bytes.has_value();
-  if (games_bytes) club.games = parse_games(*games_bytes, club.members, club.encoding);
-  return club;
+  return club_of_bytes(ops, *club_bytes,
+                       games_bytes ? std::optional<std::string_view>(*games_bytes) : std::nullopt,
+                       extra);
+}
+
+void save_club(fileops& ops, const club_data& club, bool members, bool games) {
+  if (members) write_beside(ops, club_file_name, club_text(club.members));
+  if (!games) {
+    if (members) put_in_place(ops, club_file_name);
+    return;
+  }
+  std::optional<std::string> old_club;
+  try {
+    write_beside(ops, games_file_name, games_text(club));
+    if (members) old_club = read_whole_file(ops, club_file_name);
+  } catch (const club_error&) {
+    if (members) discard_beside(ops, club_file_name);
+    throw;
+  }
+  if (members) put_in_place(ops, club_file_name);
+  try {
+    put_in_place(ops, games_file_name);
+  } catch (const club_error&) {
+    // CLUB.TXT is in place already: it goes back to what it was, so that
+    // the two files never name different players.
+    if (members) {
+      try {
+        if (old_club) {
+          replace_whole_file(ops, club_file_name, *old_club);
+        } else {
+          ops.remove(club_file_name);
+        }
+      } catch (const club_error&) {
+      }
+    }
+    throw;
+  }
 }
 
 }  // namespace kvalmark::club

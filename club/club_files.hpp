@@ -129,10 +129,22 @@ std::string game_line(const game& g, const std::vector<member>& members);
 std::string club_text(const std::vector<member>& members);
 std::string games_text(const club_data& club);
 
+// Whether a word is a date as GAMES.TXT takes it: YYYY-MM-DD naming a day
+// that exists.
+bool is_date(std::string_view word);
+
+// The club the two files' bytes hold (no GAMES.TXT: no games yet).
+club_data club_of_bytes(fileops& ops, std::string_view club_bytes,
+                        const std::optional<std::string_view>& games_bytes,
+                        const std::vector<std::string_view>& extra = {});
+
 // The two files in the working directory, through the file seam. Without
 // CLUB.TXT there is no club; without GAMES.TXT there are no games yet.
 // `extra` are further files whose bytes decide the encoding too.
 std::optional<club_data> load_club(fileops& ops, const std::vector<std::string_view>& extra = {});
+// Saves CLUB.TXT, GAMES.TXT or both, each written beside its place first and
+// then put in place, so that a failure of either leaves both as they were.
+void save_club(fileops& ops, const club_data& club, bool members, bool games);
 
 // The name of a member, refused where it breaks the names rule or another
 // member's name is the same case and blanks aside (naming both places).

@@ -1,5 +1,7 @@
 #include "new_period.hpp"
 
+#include <ctime>
+
 #include "calculation.hpp"
 #include "club_files.hpp"
 #include "file_io.hpp"
@@ -175,6 +177,19 @@ period_outcome start_new_period(fileops& ops, const std::optional<std::string>& 
   write_journal(ops, folder, false);
   copy_into(ops, folder);
   return complete(ops, folder);
+}
+
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
 }
 
 }  // namespace kvalmark::club

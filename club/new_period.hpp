@@ -27,6 +27,9 @@ struct period_outcome {
 period_outcome start_new_period(fileops& ops, const std::optional<std::string>& name,
                                 const std::string& today);
 
+// Today in the local time, as YYYY-MM-DD: the next period's folder by default.
+std::string today();
+
 // Finishes a period that a crash left half done; nothing where there is
 // none. Every command of the club's calls it first.
 std::optional<period_outcome> finish_half_done_period(fileops& ops);
