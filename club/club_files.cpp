@@ -318,9 +318,17 @@ void save_club(fileops& ops, const club_data& club, bool members, bool games) {
     if (members) old_club = read_whole_file(ops, club_file_name);
   } catch (const club_error&) {
     if (members) discard_beside(ops, club_file_name);
+    discard_beside(ops, games_file_name);
     throw;
   }
-  if (members) put_in_place(ops, club_file_name);
+  if (members) {
+    try {
+      put_in_place(ops, club_file_name);
+    } catch (const club_error&) {
+      discard_beside(ops, games_file_name);
+      throw;
+    }
+  }
   try {
     put_in_place(ops, games_file_name);
   } catch (const club_error&) {
