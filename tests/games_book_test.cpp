@@ -12,6 +12,9 @@
 #include "calculation.hpp"
 #include "faulty_fileops.hpp"
 #include "test_support.hpp"
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace kvalmark::entry {
 namespace {
@@ -576,6 +579,119 @@ TEST_F(games_book_test, exports_the_list_as_a_page_or_for_a_spreadsheet) {
   EXPECT_TRUE(book.export_list("list.html", false, false).done);
   EXPECT_EQ(read_file("list.html"), read_file(list_page_name));
   EXPECT_FALSE(book.export_list("GAMES.TXT", false, false).done);
+}
+
+// ---- the same period through kvalmark-cli -----------------------------------
+
+// kvalmark-cli, which the build puts beside the test program.
+std::filesystem::path cli_program() {
+#ifdef _WIN32
+  char path[MAX_PATH];
+  const DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  return std::filesystem::path(std::string(path, n)).parent_path() / "kvalmark-cli.exe";
+#else
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "kvalmark-cli";
+#endif
+}
+
+// Runs it in the working directory; its words, every one a plain word.
+int run_cli(const std::string& arguments) {
+#ifdef _WIN32
+  const std::string command = cli_program().string() + " " + arguments + " >NUL 2>&1";
+#else
+  const std::string command = "'" + cli_program().string() + "' " + arguments + " >/dev/null 2>&1";
+#endif
+  return std::system(command.c_str());
+}
+
+TEST_F(games_book_test, ten_games_give_the_files_kvalmark_cli_gives) {
+  struct typed_game {
+    const char* date;
+    const char* white;
+    char result;
+    const char* black;
+    std::optional<std::int32_t> outside_black;
+    const char* words;  // the same game on kvalmark-cli's command line
+  };
+  const typed_game games[] = {
+      {"2026-01-05",
+       "anna berg",
+       '1',
+       "Erik Dahl",
+       {},
+       "--date 2026-01-05 Anna Berg 1-0 Erik Dahl"},
+      {"2026-01-05",
+       "Per Strand",
+       'x',
+       "karin sand",
+       {},
+       "--date 2026-01-05 Per Strand x-x Karin Sand"},
+      {"2026-01-12",
+       "Erik Dahl",
+       '0',
+       "Per Strand",
+       {},
+       "--date 2026-01-12 Erik Dahl 0-1 Per Strand"},
+      {"2026-01-12",
+       "Karin Sand",
+       '1',
+       "Anna Berg",
+       {},
+       "--date 2026-01-12 Karin Sand 1-0 Anna Berg"},
+      {"", "Anna Berg", 'X', "Per Strand", {}, "Anna Berg x-x Per Strand"},
+      {"", "KARIN SAND", '0', "Erik Dahl", {}, "Karin Sand 0-1 Erik Dahl"},
+      {"2026-01-19", "Per Strand", '1', "Jan Gast", 2105,
+       "--date 2026-01-19 Per Strand 1-0 2105 Jan Gast"},
+      {"2026-01-19",
+       "Erik  Dahl",
+       'x',
+       "Anna Berg",
+       {},
+       "--date 2026-01-19 Erik Dahl x-x Anna Berg"},
+      {"2026-01-26",
+       "Anna Berg",
+       '0',
+       "Karin Sand",
+       {},
+       "--date 2026-01-26 Anna Berg 0-1 Karin Sand"},
+      {"2026-01-26",
+       "Per Strand",
+       '1',
+       "Erik Dahl",
+       {},
+       "--date 2026-01-26 Per Strand 1-0 Erik Dahl"},
+  };
+  const auto cli_folder = std::filesystem::current_path() / "cli";
+  const auto book_folder = std::filesystem::current_path() / "book";
+  std::filesystem::create_directory(cli_folder);
+  std::filesystem::create_directory(book_folder);
+
+  std::filesystem::current_path(cli_folder);
+  write_file("CLUB.TXT", four_members);
+  for (const auto& g : games) {
+    ASSERT_EQ(run_cli(std::string("game add ") + g.words), 0) << g.words;
+  }
+  // A correction: the fourth game was a draw.
+  ASSERT_EQ(run_cli("game edit 4 --date 2026-01-12 Karin Sand x-x Anna Berg"), 0);
+  ASSERT_EQ(run_cli("rate"), 0);
+
+  std::filesystem::current_path(book_folder);
+  auto book = open();
+  for (const auto& g : games) {
+    auto typed = entry(g.white, g.result, g.black, g.date);
+    typed.outside_black_rating = g.outside_black;
+    const auto added = book.add_game(typed);
+    ASSERT_TRUE(added.done) << added.message;
+  }
+  auto corrected = book.entry_of(3);
+  corrected.result = 'x';
+  ASSERT_TRUE(book.change_game(3, corrected).done);
+  ASSERT_TRUE(book.calculate().done);
+
+  for (const char* name : {"CLUB.TXT", "GAMES.TXT", "RATING.TXT", "RESULTAT.TXT"}) {
+    EXPECT_EQ(read_file(name), read_file((cli_folder / name).string())) << name;
+  }
+  std::filesystem::current_path(dir.path());
 }
 
 }  // namespace
