@@ -34,6 +34,25 @@ std::string sentence(std::string text) {
 // a file's own text by.
 std::string refusal_words(const club::club_error& error) { return sentence(error.message() + "."); }
 
+// The club library names the terminal's commands for the step to take; the
+// games program has menu items for them.
+std::string window_words(std::string message) {
+  struct wording {
+    std::string_view terminal, window;
+  };
+  constexpr wording steps[] = {
+      {"write it with 'kvalmark-cli rate' first", "calculate first"},
+      {"run 'kvalmark-cli rate' first", "calculate first"},
+      {"run 'kvalmark-cli check' first", "import it to see what it finds"},
+  };
+  for (const auto& w : steps) {
+    if (const auto at = message.find(w.terminal); at != std::string::npos) {
+      message.replace(at, w.terminal.size(), w.window);
+    }
+  }
+  return message;
+}
+
 bool plays_in(const club::game& g, std::size_t m) {
   return g.white.member == m || g.black.member == m;
 }
@@ -356,23 +375,21 @@ std::optional<std::size_t> games_book::game_index(const std::optional<club::club
     return std::nullopt;
   }
   if (!earlier) return index;
-  // Where another program moved it, the game is found by its line, if it
-  // is there once.
+  // Where another program moved it, the game is found by its line: in its
+  // place still, or in one other.
   const std::string line = club::game_line(then.games[index], then.members);
-  std::optional<std::size_t> found;
+  const auto same = [&](std::size_t i) {
+    return club::game_line(club_.games[i], club_.members) == line;
+  };
+  if (index < club_.games.size() && same(index)) return index;
+  std::vector<std::size_t> places;
   for (std::size_t i = 0; i < club_.games.size(); ++i) {
-    if (club::game_line(club_.games[i], club_.members) != line) continue;
-    if (found && *found != index) {
-      if (i == index) found = i;
-      continue;
-    }
-    found = i;
+    if (same(i)) places.push_back(i);
   }
-  if (!found) {
-    why = "Game " + std::to_string(index + 1) +
-          " is no longer in GAMES.TXT as it was; see the list as it is now.";
-  }
-  return found;
+  if (places.size() == 1) return places.front();
+  why = "Game " + std::to_string(index + 1) +
+        " is no longer in GAMES.TXT as it was; see the list as it is now.";
+  return std::nullopt;
 }
 
 std::optional<std::size_t> games_book::member_index(const std::optional<club::club_data>& earlier,
@@ -718,7 +735,7 @@ calculate_outcome games_book::calculate() {
     club::write_export(ops_, list_page_name, club::html_page(list));
     outcome.page = full_path(list_page_name);
   } catch (const club::club_error& error) {
-    outcome.message += " The list to print is not written: " + utf8(error.what());
+    outcome.message += " The list to print is not written: " + window_words(utf8(error.what()));
   }
   take_in();
   if (!outcome.page.empty() && open_page_) open_page_(outcome.page);
@@ -732,7 +749,7 @@ edit_outcome games_book::next_period(const std::string& today) {
   try {
     period = club::start_new_period(ops_, std::nullopt, today);
   } catch (const club::club_error& error) {
-    return refused(utf8(error.what()), taken_in);
+    return refused(window_words(utf8(error.what())), taken_in);
   }
   clear_history();
   take_in();
@@ -778,7 +795,7 @@ edit_outcome games_book::export_list(const std::string& path, bool csv, bool sem
     return {true, "Wrote " + path + ": " + plural(list.ranking.size(), "player") + ".",
             std::nullopt, false};
   } catch (const club::club_error& error) {
-    return refused(utf8(error.what()), false);
+    return refused(window_words(utf8(error.what())), false);
   }
 }
 

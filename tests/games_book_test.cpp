@@ -530,12 +530,11 @@ TEST_F(games_book_test, refuses_to_calculate_without_players) {
 
 TEST_F(games_book_test, starts_the_next_period_after_the_calculation) {
   auto book = open(four_members, crlf_lines({"Anna Berg 1-0 Erik Dahl"}));
-  EXPECT_FALSE(book.next_period("2026-12-25").done);
+  EXPECT_EQ(book.next_period("2026-12-25").message, "RATING.TXT: File not found; calculate first.");
   ASSERT_TRUE(book.calculate().done);
   ASSERT_TRUE(book.add_game(entry("Per Strand", '1', "Karin Sand")).done);
-  const auto refused = book.next_period("2026-12-25");
-  EXPECT_FALSE(refused.done);
-  EXPECT_EQ(refused.message.substr(0, 12), "RATING.TXT: ");
+  EXPECT_EQ(book.next_period("2026-12-25").message,
+            "RATING.TXT: it is not what CLUB.TXT and GAMES.TXT make; calculate first.");
   ASSERT_TRUE(book.undo().done);
   const auto period = book.next_period("2026-12-25");
   EXPECT_TRUE(period.done) << period.message;
@@ -572,7 +571,7 @@ TEST_F(games_book_test, imports_a_hand_made_rating_file_listing_its_findings) {
 
 TEST_F(games_book_test, exports_the_list_as_a_page_or_for_a_spreadsheet) {
   auto book = open(four_members, crlf_lines({"Anna Berg 1-0 Erik Dahl"}));
-  EXPECT_FALSE(book.export_list("list.csv", true, false).done);
+  EXPECT_EQ(book.export_list("list.csv", true, false).message, "RATING.TXT: File not found.");
   ASSERT_TRUE(book.calculate().done);
   EXPECT_EQ(book.export_list("list.csv", true, true).message, "Wrote list.csv: 4 players.");
   EXPECT_NE(read_file("list.csv").find("Anna Berg;"), std::string::npos);
