@@ -300,8 +300,27 @@ game_entry games_book::entry_of(std::size_t index) const {
   return entry;
 }
 
-edit_outcome games_book::refused(std::string message, bool taken_in) const {
-  return {false, (taken_in ? taken_in_words : "") + std::move(message), std::nullopt, taken_in};
+edit_outcome games_book::outcome(bool done, std::string message) const {
+  const bool taken_in = earlier_.has_value();
+  return {done, (taken_in ? taken_in_words : "") + std::move(message), std::nullopt, taken_in};
+}
+
+bool games_book::look_again(edit_outcome& refusal) {
+  earlier_ = take_in();
+  if (problem_.empty()) return true;
+  refusal = refused(problem_);
+  return false;
+}
+
+std::optional<std::string> games_book::in_files(std::string_view typed,
+                                                edit_outcome& refusal) const {
+  auto converted = club::from_utf8(typed, club_.encoding);
+  if (!converted) {
+    refusal =
+        refused("\"" + std::string(typed) + "\" holds a letter the club's files cannot hold.");
+    return std::nullopt;
+  }
+  return std::string(club::trimmed(*converted));
 }
 
 // The game the entry row names, in GAMES.TXT's own words, read by the file's
@@ -309,32 +328,24 @@ edit_outcome games_book::refused(std::string message, bool taken_in) const {
 std::optional<club::game> games_book::game_of(const game_entry& entry,
                                               edit_outcome& refusal) const {
   const auto encoding = club_.encoding;
-  const auto converted = [&](const std::string& text) -> std::optional<std::string> {
-    auto in_files = club::from_utf8(text, encoding);
-    if (!in_files) {
-      refusal.message = "\"" + text + "\" holds a letter the club's files cannot hold.";
-      return std::nullopt;
-    }
-    return std::string(club::trimmed(*in_files));
-  };
-  const auto date = converted(entry.date);
+  const auto date = in_files(entry.date, refusal);
   if (!date) return std::nullopt;
   if (!date->empty() && !club::is_date(*date)) {
-    refusal.message = "\"" + utf8(*date) + "\" is no date (YYYY-MM-DD).";
+    refusal = refused("\"" + utf8(*date) + "\" is no date (YYYY-MM-DD).");
     return std::nullopt;
   }
   const auto result = result_of_key(entry.result);
   if (!result) {
-    refusal.message = "The result is missing: 1 (white wins), x (draw) or 0 (black wins).";
+    refusal = refused("The result is missing: 1 (white wins), x (draw) or 0 (black wins).");
     return std::nullopt;
   }
   std::string text = date->empty() ? std::string() : *date + " ";
   const auto side = [&](bool white) {
-    const auto name = converted(white ? entry.white : entry.black);
+    const auto name = in_files(white ? entry.white : entry.black, refusal);
     if (!name) return false;
     const char* colour = white ? "white" : "black";
     if (name->empty()) {
-      refusal.message = std::string("The ") + colour + " player is missing.";
+      refusal = refused(std::string("The ") + colour + " player is missing.");
       return false;
     }
     if (const auto m = member_named(club_, *name)) {
@@ -343,12 +354,12 @@ std::optional<club::game> games_book::game_of(const game_entry& entry,
     }
     const auto rating = white ? entry.outside_white_rating : entry.outside_black_rating;
     if (!rating) {
-      refusal.message = "\"" + utf8(*name) + "\" is not a member of the club.";
+      refusal = refused("\"" + utf8(*name) + "\" is not a member of the club.");
       refusal.unknown = unknown_name{white, utf8(*name)};
       return false;
     }
     if (const auto fault = club::name_fault(*name, encoding)) {
-      refusal.message = sentence(utf8(*fault) + ".");
+      refusal = refused(sentence(utf8(*fault) + "."));
       return false;
     }
     text += std::to_string(*rating) + " " + *name;
@@ -361,20 +372,19 @@ std::optional<club::game> games_book::game_of(const game_entry& entry,
     const club::exact_matcher match(club_.members, encoding);
     return club::parse_game(text, club_.members, match, encoding, {}, 0);
   } catch (const club::club_error& error) {
-    refusal.message = utf8(refusal_words(error));
+    refusal = refused(utf8(refusal_words(error)));
     return std::nullopt;
   }
 }
 
-std::optional<std::size_t> games_book::game_index(const std::optional<club::club_data>& earlier,
-                                                  std::size_t index, std::string& why) const {
-  const auto& then = earlier ? *earlier : club_;
+std::optional<std::size_t> games_book::game_index(std::size_t index, edit_outcome& refusal) const {
+  const auto& then = earlier_ ? *earlier_ : club_;
   if (index >= then.games.size()) {
-    why = "There is no game " + std::to_string(index + 1) + "; there are " +
-          std::to_string(club_.games.size()) + ".";
+    refusal = refused("There is no game " + std::to_string(index + 1) + "; there are " +
+                      std::to_string(club_.games.size()) + ".");
     return std::nullopt;
   }
-  if (!earlier) return index;
+  if (!earlier_) return index;
   // Where another program moved it, the game is found by its line: in its
   // place still, or in one other.
   const std::string line = club::game_line(then.games[index], then.members);
@@ -387,23 +397,23 @@ std::optional<std::size_t> games_book::game_index(const std::optional<club::club
     if (same(i)) places.push_back(i);
   }
   if (places.size() == 1) return places.front();
-  why = "Game " + std::to_string(index + 1) +
-        " is no longer in GAMES.TXT as it was; see the list as it is now.";
+  refusal = refused("Game " + std::to_string(index + 1) +
+                    " is no longer in GAMES.TXT as it was; see the list as it is now.");
   return std::nullopt;
 }
 
-std::optional<std::size_t> games_book::member_index(const std::optional<club::club_data>& earlier,
-                                                    std::size_t index, std::string& why) const {
-  const auto& then = earlier ? *earlier : club_;
+std::optional<std::size_t> games_book::member_index(std::size_t index,
+                                                    edit_outcome& refusal) const {
+  const auto& then = earlier_ ? *earlier_ : club_;
   if (index >= then.members.size()) {
-    why = "There is no player " + std::to_string(index + 1) + " in the club.";
+    refusal = refused("There is no player " + std::to_string(index + 1) + " in the club.");
     return std::nullopt;
   }
-  if (!earlier) return index;
+  if (!earlier_) return index;
   const auto found = member_named(club_, then.members[index].name);
   if (!found) {
-    why = "\"" + club::to_utf8(then.members[index].name, then.encoding) +
-          "\" is no longer a member of the club.";
+    refusal = refused("\"" + club::to_utf8(then.members[index].name, then.encoding) +
+                      "\" is no longer a member of the club.");
   }
   return found;
 }
@@ -487,150 +497,114 @@ void games_book::save(const club::club_data& club, bool members, bool games) {
   judge_rating_file();
 }
 
-edit_outcome games_book::edit(const step& s, bool taken_in, std::string done) {
+edit_outcome games_book::edit(const step& s, std::string done) {
   club::club_data next = club_;
   bool members = false;
   bool games = false;
-  if (const auto why = apply(next, s, false, members, games)) {
-    return refused(sentence(*why + "."), taken_in);
-  }
+  if (const auto why = apply(next, s, false, members, games)) return refused(sentence(*why + "."));
   try {
     save(next, members, games);
   } catch (const club::club_error& error) {
-    return refused(utf8(error.what()), taken_in);
+    return refused(utf8(error.what()));
   }
   undo_.push_back(s);
   redo_.clear();
-  return {true, (taken_in ? taken_in_words : "") + std::move(done), std::nullopt, taken_in};
+  return outcome(true, std::move(done));
 }
 
 edit_outcome games_book::add_game(const game_entry& entry) {
-  const bool taken_in = take_in().has_value();
-  if (!problem_.empty()) return refused(problem_, taken_in);
   edit_outcome refusal;
+  if (!look_again(refusal)) return refusal;
   const auto g = game_of(entry, refusal);
-  if (!g) {
-    refusal.message = (taken_in ? taken_in_words : "") + refusal.message;
-    refusal.taken_in = taken_in;
-    return refusal;
-  }
+  if (!g) return refusal;
   step s;
   s.place = club_.games.size();
   s.line_after = club::game_line(*g, club_.members);
-  return edit(s, taken_in, "Added game " + std::to_string(s.place + 1) + ".");
+  return edit(s, "Added game " + std::to_string(s.place + 1) + ".");
 }
 
 edit_outcome games_book::change_game(std::size_t index, const game_entry& entry) {
-  const auto earlier = take_in();
-  const bool taken_in = earlier.has_value();
-  if (!problem_.empty()) return refused(problem_, taken_in);
-  std::string why;
-  const auto place = game_index(earlier, index, why);
-  if (!place) return refused(why, taken_in);
   edit_outcome refusal;
+  if (!look_again(refusal)) return refusal;
+  const auto place = game_index(index, refusal);
+  if (!place) return refusal;
   const auto g = game_of(entry, refusal);
-  if (!g) {
-    refusal.message = (taken_in ? taken_in_words : "") + refusal.message;
-    refusal.taken_in = taken_in;
-    return refusal;
-  }
+  if (!g) return refusal;
   step s;
   s.place = *place;
   s.line_before = club::game_line(club_.games[*place], club_.members);
   s.line_after = club::game_line(*g, club_.members);
-  if (s.line_before == s.line_after) {
-    return {true,
-            (taken_in ? taken_in_words : "") + std::string("Game ") + std::to_string(*place + 1) +
-                " is as it was.",
-            std::nullopt, taken_in};
-  }
-  return edit(s, taken_in, "Changed game " + std::to_string(*place + 1) + ".");
+  const std::string number = std::to_string(*place + 1);
+  if (s.line_before == s.line_after) return outcome(true, "Game " + number + " is as it was.");
+  return edit(s, "Changed game " + number + ".");
 }
 
 edit_outcome games_book::delete_game(std::size_t index) {
-  const auto earlier = take_in();
-  const bool taken_in = earlier.has_value();
-  if (!problem_.empty()) return refused(problem_, taken_in);
-  std::string why;
-  const auto place = game_index(earlier, index, why);
-  if (!place) return refused(why, taken_in);
+  edit_outcome refusal;
+  if (!look_again(refusal)) return refusal;
+  const auto place = game_index(index, refusal);
+  if (!place) return refusal;
   step s;
   s.place = *place;
   s.line_before = club::game_line(club_.games[*place], club_.members);
-  return edit(s, taken_in, "Deleted game " + std::to_string(*place + 1) + ".");
+  return edit(s, "Deleted game " + std::to_string(*place + 1) + ".");
 }
 
 edit_outcome games_book::add_member(std::string_view name, std::int32_t rating) {
-  const bool taken_in = take_in().has_value();
-  if (!problem_.empty()) return refused(problem_, taken_in);
-  const auto converted = club::from_utf8(name, club_.encoding);
-  if (!converted) {
-    return refused("\"" + std::string(name) + "\" holds a letter the club's files cannot hold.",
-                   taken_in);
-  }
+  edit_outcome refusal;
+  if (!look_again(refusal)) return refusal;
+  const auto converted = in_files(name, refusal);
+  if (!converted) return refusal;
   step s;
   s.game = false;
   s.place = club_.members.size();
-  s.member_after = club::member{rating, std::string(club::trimmed(*converted))};
-  return edit(s, taken_in, "Added " + utf8(s.member_after->name) + " to the club.");
+  s.member_after = club::member{rating, *converted};
+  return edit(s, "Added " + utf8(*converted) + " to the club.");
+}
+
+// The member of a row of the Players dialog, the step changing him begun.
+std::optional<games_book::step> games_book::member_step(std::size_t index, edit_outcome& refusal) {
+  if (!look_again(refusal)) return std::nullopt;
+  const auto m = member_index(index, refusal);
+  if (!m) return std::nullopt;
+  step s;
+  s.game = false;
+  s.place = *m;
+  s.member_before = club_.members[*m];
+  s.member_after = s.member_before;
+  return s;
 }
 
 edit_outcome games_book::rename_member(std::size_t index, std::string_view name) {
-  const auto earlier = take_in();
-  const bool taken_in = earlier.has_value();
-  if (!problem_.empty()) return refused(problem_, taken_in);
-  std::string why;
-  const auto m = member_index(earlier, index, why);
-  if (!m) return refused(why, taken_in);
-  const auto converted = club::from_utf8(name, club_.encoding);
-  if (!converted) {
-    return refused("\"" + std::string(name) + "\" holds a letter the club's files cannot hold.",
-                   taken_in);
-  }
-  step s;
-  s.game = false;
-  s.place = *m;
-  s.member_before = club_.members[*m];
-  s.member_after = club::member{s.member_before->rating, std::string(club::trimmed(*converted))};
-  const std::size_t games = games_of(club_, *m);
-  return edit(s, taken_in,
-              "Renamed " + utf8(s.member_before->name) + " to " + utf8(s.member_after->name) +
-                  (games > 0 ? ", in his " + plural(games, "game") + " too." : "."));
+  edit_outcome refusal;
+  auto s = member_step(index, refusal);
+  if (!s) return refusal;
+  const auto converted = in_files(name, refusal);
+  if (!converted) return refusal;
+  s->member_after->name = *converted;
+  const std::size_t games = games_of(club_, s->place);
+  return edit(*s, "Renamed " + utf8(s->member_before->name) + " to " + utf8(*converted) +
+                      (games > 0 ? ", in his " + plural(games, "game") + " too." : "."));
 }
 
 edit_outcome games_book::set_rating(std::size_t index, std::int32_t rating) {
-  const auto earlier = take_in();
-  const bool taken_in = earlier.has_value();
-  if (!problem_.empty()) return refused(problem_, taken_in);
-  std::string why;
-  const auto m = member_index(earlier, index, why);
-  if (!m) return refused(why, taken_in);
-  step s;
-  s.game = false;
-  s.place = *m;
-  s.member_before = club_.members[*m];
-  s.member_after = club::member{rating, s.member_before->name};
-  return edit(s, taken_in,
-              utf8(s.member_before->name) + "'s rating is " + std::to_string(rating) + ".");
+  edit_outcome refusal;
+  auto s = member_step(index, refusal);
+  if (!s) return refusal;
+  s->member_after->rating = rating;
+  return edit(*s, utf8(s->member_before->name) + "'s rating is " + std::to_string(rating) + ".");
 }
 
 edit_outcome games_book::remove_member(std::size_t index) {
-  const auto earlier = take_in();
-  const bool taken_in = earlier.has_value();
-  if (!problem_.empty()) return refused(problem_, taken_in);
-  std::string why;
-  const auto m = member_index(earlier, index, why);
-  if (!m) return refused(why, taken_in);
-  if (const std::size_t n = games_of(club_, *m); n > 0) {
-    return refused("\"" + utf8(club_.members[*m].name) + "\" has " + plural(n, "game") +
-                       "; delete them first.",
-                   taken_in);
+  edit_outcome refusal;
+  auto s = member_step(index, refusal);
+  if (!s) return refusal;
+  const std::string name = utf8(s->member_before->name);
+  if (const std::size_t n = games_of(club_, s->place); n > 0) {
+    return refused("\"" + name + "\" has " + plural(n, "game") + "; delete them first.");
   }
-  step s;
-  s.game = false;
-  s.place = *m;
-  s.member_before = club_.members[*m];
-  return edit(s, taken_in, "Removed " + utf8(s.member_before->name) + " from the club.");
+  s->member_after.reset();
+  return edit(*s, "Removed " + name + " from the club.");
 }
 
 std::string games_book::step_text(const step& s) const {
@@ -657,9 +631,9 @@ std::string games_book::redo_text() const {
 edit_outcome games_book::replay(bool backwards) {
   auto& from = backwards ? undo_ : redo_;
   auto& to = backwards ? redo_ : undo_;
-  const bool taken_in = take_in().has_value();
-  if (!problem_.empty()) return refused(problem_, taken_in);
-  if (from.empty()) return refused(backwards ? "Nothing to undo." : "Nothing to redo.", taken_in);
+  edit_outcome refusal;
+  if (!look_again(refusal)) return refusal;
+  if (from.empty()) return refused(backwards ? "Nothing to undo." : "Nothing to redo.");
   const step s = from.back();
   const std::string what = step_text(s);
   club::club_data next = club_;
@@ -667,20 +641,16 @@ edit_outcome games_book::replay(bool backwards) {
   bool games = false;
   if (const auto why = apply(next, s, backwards, members, games)) {
     return refused(std::string(backwards ? "Cannot undo " : "Cannot redo ") + what + ": " + *why +
-                       "; another program changed the files meanwhile.",
-                   taken_in);
+                   "; another program changed the files meanwhile.");
   }
   try {
     save(next, members, games);
   } catch (const club::club_error& error) {
-    return refused(utf8(error.what()), taken_in);
+    return refused(utf8(error.what()));
   }
   from.pop_back();
   to.push_back(s);
-  return {
-      true,
-      (taken_in ? taken_in_words : "") + std::string(backwards ? "Undid " : "Redid ") + what + ".",
-      std::nullopt, taken_in};
+  return outcome(true, std::string(backwards ? "Undid " : "Redid ") + what + ".");
 }
 
 edit_outcome games_book::undo() { return replay(true); }
@@ -692,26 +662,25 @@ void games_book::clear_history() {
 }
 
 edit_outcome games_book::write_rating_file() {
-  const bool taken_in = take_in().has_value();
-  if (!problem_.empty()) return refused(problem_, taken_in);
+  edit_outcome refusal;
+  if (!look_again(refusal)) return refusal;
   if (!has_club_file_) {
     return refused(
         "CLUB.TXT: File not found; add the club's players first, or import a hand-made "
-        "RATING.TXT.",
-        taken_in);
+        "RATING.TXT.");
   }
   club::write_outcome written;
   try {
     written = club::write_rating_file(ops_, club_);
   } catch (const club::club_error& error) {
-    return refused(utf8(error.what()), taken_in);
+    return refused(utf8(error.what()));
   }
   clear_history();
-  take_in();
+  take_in();  // RATING.TXT's new bytes, for the status line
   std::string message = written.backed_up ? "Kept the hand-made RATING.TXT as RATING.BAK. " : "";
   message += written.unchanged ? "RATING.TXT is up to date: " : "Wrote RATING.TXT: ";
   message += plural(written.players, "player") + ", " + plural(written.games, "game") + ".";
-  return {true, (taken_in ? taken_in_words : "") + message, std::nullopt, taken_in};
+  return outcome(true, message);
 }
 
 calculate_outcome games_book::calculate() {
@@ -743,25 +712,25 @@ calculate_outcome games_book::calculate() {
 }
 
 edit_outcome games_book::next_period(const std::string& today) {
-  const bool taken_in = take_in().has_value();
-  if (!problem_.empty()) return refused(problem_, taken_in);
+  edit_outcome refusal;
+  if (!look_again(refusal)) return refusal;
   club::period_outcome period;
   try {
     period = club::start_new_period(ops_, std::nullopt, today);
   } catch (const club::club_error& error) {
-    return refused(window_words(utf8(error.what())), taken_in);
+    return refused(window_words(utf8(error.what())));
   }
   clear_history();
+  const auto done = outcome(true, "Kept the period's files in " + period.folder + "; " +
+                                      plural(period.players, "player") +
+                                      " in the next period, with no games yet.");
   take_in();
-  return {true,
-          "Kept the period's files in " + period.folder + "; " + plural(period.players, "player") +
-              " in the next period, with no games yet.",
-          std::nullopt, taken_in};
+  return done;
 }
 
 edit_outcome games_book::import_rating_file(std::vector<std::string>& findings) {
   findings.clear();
-  const bool taken_in = take_in().has_value();
+  earlier_ = take_in();
   club::check_outcome checked;
   const auto list_findings = [&] {
     for (const auto& f : checked.findings) {
@@ -773,29 +742,28 @@ edit_outcome games_book::import_rating_file(std::vector<std::string>& findings) 
     imported = club::import_rating_file(ops_, checked);
   } catch (const club::club_error& error) {
     list_findings();
-    return refused(club::to_utf8(error.what(), checked.club.encoding), taken_in);
+    return refused(club::to_utf8(error.what(), checked.club.encoding));
   }
   list_findings();
   clear_history();
+  const auto done =
+      outcome(true, "Wrote CLUB.TXT: " + plural(imported.members.size(), "player") +
+                        ", and GAMES.TXT: " + plural(imported.games.size(), "game") + ".");
   take_in();
-  return {true,
-          "Wrote CLUB.TXT: " + plural(imported.members.size(), "player") +
-              ", and GAMES.TXT: " + plural(imported.games.size(), "game") + ".",
-          std::nullopt, taken_in};
+  return done;
 }
 
 edit_outcome games_book::export_list(const std::string& path, bool csv, bool semicolon) {
+  earlier_.reset();
   const auto name = path_for_seam(path, club_.encoding);
-  if (!name)
-    return refused("\"" + path + "\" holds a letter the system cannot name a file by.", false);
+  if (!name) return refused("\"" + path + "\" holds a letter the system cannot name a file by.");
   try {
     const auto list = club::list_of_period(ops_);
     club::write_export(ops_, *name,
                        csv ? club::csv_text(list, semicolon ? ';' : ',') : club::html_page(list));
-    return {true, "Wrote " + path + ": " + plural(list.ranking.size(), "player") + ".",
-            std::nullopt, false};
+    return outcome(true, "Wrote " + path + ": " + plural(list.ranking.size(), "player") + ".");
   } catch (const club::club_error& error) {
-    return refused(window_words(utf8(error.what())), false);
+    return refused(window_words(utf8(error.what())));
   }
 }
 

@@ -153,16 +153,21 @@ class games_book {
   // The club before another program's change, where one was taken in.
   std::optional<club::club_data> take_in();
   void judge_rating_file();
-  edit_outcome refused(std::string message, bool taken_in) const;
-  edit_outcome edit(const step& s, bool taken_in, std::string done);
+  // Reads the files again before an edit; false, with the refusal, while
+  // they do not read.
+  bool look_again(edit_outcome& refusal);
+  edit_outcome outcome(bool done, std::string message) const;
+  edit_outcome refused(std::string message) const { return outcome(false, std::move(message)); }
+  edit_outcome edit(const step& s, std::string done);
   // Applies a step forwards (or backwards), the club as it is now; a reason
   // where it no longer applies.
   std::optional<std::string> apply(club::club_data& club, const step& s, bool backwards,
                                    bool& members, bool& games) const;
-  std::optional<std::size_t> game_index(const std::optional<club::club_data>& earlier,
-                                        std::size_t index, std::string& why) const;
-  std::optional<std::size_t> member_index(const std::optional<club::club_data>& earlier,
-                                          std::size_t index, std::string& why) const;
+  // The row's game or member as the files hold it now.
+  std::optional<std::size_t> game_index(std::size_t index, edit_outcome& refusal) const;
+  std::optional<std::size_t> member_index(std::size_t index, edit_outcome& refusal) const;
+  std::optional<step> member_step(std::size_t index, edit_outcome& refusal);
+  std::optional<std::string> in_files(std::string_view typed, edit_outcome& refusal) const;
   std::optional<club::game> game_of(const game_entry& entry, edit_outcome& refusal) const;
   void save(const club::club_data& club, bool members, bool games);
   edit_outcome replay(bool backwards);
@@ -179,6 +184,9 @@ class games_book {
   rating_file_state rating_state_ = rating_file_state::absent;
   std::string problem_;
   std::vector<step> undo_, redo_;
+  // The club before another program's change, where the edit under way
+  // took one in.
+  std::optional<club::club_data> earlier_;
 };
 
 // Today as YYYY-MM-DD, local time: the default of the date box and of the
