@@ -307,6 +307,9 @@ std::optional<club_data> load_club(fileops& ops, const std::vector<std::string_v
 }
 
 void save_club(fileops& ops, const club_data& club, bool members, bool games) {
+  // A new or renamed member may be what a player from outside's name begins
+  // with: GAMES.TXT would no longer read.
+  if (!club.games.empty()) parse_games(games_text(club), club.members, club.encoding);
   if (members) write_beside(ops, club_file_name, club_text(club.members));
   if (!games) {
     if (members) put_in_place(ops, club_file_name);

@@ -143,7 +143,8 @@ club_data club_of_bytes(fileops& ops, std::string_view club_bytes,
 // `extra` are further files whose bytes decide the encoding too.
 std::optional<club_data> load_club(fileops& ops, const std::vector<std::string_view>& extra = {});
 // Saves CLUB.TXT, GAMES.TXT or both, each written beside its place first and
-// then put in place, so that a failure of either leaves both as they were.
+// then put in place, so that a failure of either leaves both as they were;
+// refused where GAMES.TXT would not read with these members.
 void save_club(fileops& ops, const club_data& club, bool members, bool games);
 
 // The name of a member, refused where it breaks the names rule or another

@@ -275,6 +275,19 @@ TEST_F(games_book_test, renames_a_player_in_his_games_too) {
             "\"per strand\" is, case and blanks aside, the name of \"Per Strand\" already.");
 }
 
+TEST_F(games_book_test, refuses_a_member_whose_name_a_player_from_outside_begins_with) {
+  const std::string games = crlf_lines({"Per Strand 1-0 1700 Jan Gast"});
+  auto book = open(four_members, games);
+  const char* refusal =
+      "GAMES.TXT:1: \"Jan Gast\" begins with the name of the member \"Jan\"; a reader of "
+      "RATING.TXT would take him for that member.";
+  EXPECT_EQ(book.add_member("Jan", 1500).message, refusal);
+  EXPECT_EQ(book.rename_member(0, "Jan").message, refusal);
+  EXPECT_EQ(read_file("CLUB.TXT"), four_members);
+  EXPECT_EQ(read_file("GAMES.TXT"), games);
+  EXPECT_FALSE(book.can_undo());
+}
+
 // Whichever file call of the save fails, CLUB.TXT and GAMES.TXT are both
 // renamed or both as they were: never a GAMES.TXT naming a player CLUB.TXT
 // does not have.
