@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "calculation.hpp"
@@ -125,8 +126,13 @@ std::optional<std::string> path_for_seam(const std::string& path, club::text_enc
 #endif
 }
 
+// The name as the browser is given it; the name itself where the working
+// folder cannot be told.
 std::string full_path(const std::string& name) {
-  const auto u8 = std::filesystem::absolute(name).u8string();
+  std::error_code error;
+  const auto path = std::filesystem::absolute(name, error);
+  if (error) return name;
+  const auto u8 = path.u8string();
   return {u8.begin(), u8.end()};
 }
 
