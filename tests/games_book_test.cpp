@@ -191,6 +191,30 @@ TEST_F(games_book_test, takes_in_another_programs_change_before_an_edit) {
   EXPECT_EQ(book.game_rows().size(), 1u);
 }
 
+TEST_F(games_book_test, two_copies_of_the_program_keep_each_others_edits) {
+  auto first = open();
+  games_book second(ops, [](const std::string&) {});
+  ASSERT_TRUE(first.add_game(entry("Anna Berg", '1', "Erik Dahl")).done);
+  const auto added = second.add_game(entry("Per Strand", 'x', "Karin Sand"));
+  EXPECT_TRUE(added.taken_in);
+  ASSERT_TRUE(second.add_member("Maja Lind", 1700).done);
+  ASSERT_TRUE(first.add_game(entry("Maja Lind", '0', "Anna Berg")).done);
+  EXPECT_EQ(read_file("GAMES.TXT"),
+            crlf_lines({"Anna Berg 1-0 Erik Dahl", "Per Strand x-x Karin Sand",
+                        "Maja Lind 0-1 Anna Berg"}));
+  // Each takes back its own edits only.
+  EXPECT_EQ(first.undo_text(), "Undo add game 3");
+  ASSERT_TRUE(first.undo().done);
+  ASSERT_TRUE(first.undo().done);
+  EXPECT_EQ(read_file("GAMES.TXT"), crlf_lines({"Per Strand x-x Karin Sand"}));
+  EXPECT_TRUE(second.refresh());
+  EXPECT_EQ(second.game_rows(),
+            (std::vector<game_row>{{1, "", "Per Strand", "x-x", "Karin Sand"}}));
+  EXPECT_EQ(second.undo_text(), "Undo add player Maja Lind");
+  EXPECT_TRUE(second.undo().done);
+  EXPECT_EQ(read_file("CLUB.TXT"), four_members);
+}
+
 TEST_F(games_book_test, finds_the_game_shown_where_another_program_moved_it) {
   auto book = open(four_members, crlf_lines({"Anna Berg 1-0 Erik Dahl", "Per Strand 0-1 Karin Sand",
                                              "Karin Sand x-x Anna Berg"}));
