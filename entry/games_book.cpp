@@ -54,6 +54,11 @@ std::string window_words(std::string message) {
   return message;
 }
 
+std::string period_words(const club::period_outcome& period) {
+  return "kept the period's files in " + period.folder + "; " + plural(period.players, "player") +
+         " in the next period, with no games yet.";
+}
+
 bool plays_in(const club::game& g, std::size_t m) {
   return g.white.member == m || g.black.member == m;
 }
@@ -158,7 +163,10 @@ std::optional<club::club_data> games_book::take_in() {
   try {
     // A next period that a crash left half done is finished first, as
     // every command of the club does.
-    club::finish_half_done_period(ops_);
+    if (const auto finished = club::finish_half_done_period(ops_)) {
+      notice_ =
+          "Finished the next period begun earlier and left half done: " + period_words(*finished);
+    }
     now = read_files();
   } catch (const club::club_error& error) {
     problem_ = sentence(error.what());
@@ -308,10 +316,13 @@ game_entry games_book::entry_of(std::size_t index) const {
 
 edit_outcome games_book::outcome(bool done, std::string message) const {
   const bool taken_in = earlier_.has_value();
-  return {done, (taken_in ? taken_in_words : "") + std::move(message), std::nullopt, taken_in};
+  std::string first = notice_.empty() ? std::string() : notice_ + " ";
+  if (taken_in) first += taken_in_words;
+  return {done, first + std::move(message), std::nullopt, taken_in};
 }
 
 bool games_book::look_again(edit_outcome& refusal) {
+  notice_.clear();
   earlier_ = take_in();
   if (problem_.empty()) return true;
   refusal = refused(problem_);
@@ -727,15 +738,14 @@ edit_outcome games_book::next_period(const std::string& today) {
     return refused(window_words(utf8(error.what())));
   }
   clear_history();
-  const auto done = outcome(true, "Kept the period's files in " + period.folder + "; " +
-                                      plural(period.players, "player") +
-                                      " in the next period, with no games yet.");
+  const auto done = outcome(true, sentence(period_words(period)));
   take_in();
   return done;
 }
 
 edit_outcome games_book::import_rating_file(std::vector<std::string>& findings) {
   findings.clear();
+  notice_.clear();
   earlier_ = take_in();
   club::check_outcome checked;
   const auto list_findings = [&] {
@@ -761,6 +771,7 @@ edit_outcome games_book::import_rating_file(std::vector<std::string>& findings) 
 
 edit_outcome games_book::export_list(const std::string& path, bool csv, bool semicolon) {
   earlier_.reset();
+  notice_.clear();
   const auto name = path_for_seam(path, club_.encoding);
   if (!name) return refused("\"" + path + "\" holds a letter the system cannot name a file by.");
   try {

@@ -93,6 +93,9 @@ class games_book {
   // Why the files cannot be shown (a line of GAMES.TXT that does not read),
   // or empty. While there is one, every edit is refused and no file written.
   const std::string& problem() const { return problem_; }
+  // What a reading did of its own accord, for the status line: a next
+  // period that a crash left half done, finished. Empty after the next edit.
+  const std::string& notice() const { return notice_; }
 
   std::vector<game_row> game_rows() const;
   std::vector<member_row> member_rows() const;
@@ -183,6 +186,7 @@ class games_book {
   bool read_ = false;
   rating_file_state rating_state_ = rating_file_state::absent;
   std::string problem_;
+  std::string notice_;
   std::vector<step> undo_, redo_;
   // The club before another program's change, where the edit under way
   // took one in.

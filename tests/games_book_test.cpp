@@ -585,6 +585,29 @@ TEST_F(games_book_test, starts_the_next_period_after_the_calculation) {
   EXPECT_TRUE(file_exists("2026-12-25/GAMES.TXT"));
 }
 
+TEST_F(games_book_test, finishes_a_next_period_left_half_done_and_says_so) {
+  auto book = open(four_members, crlf_lines({"Anna Berg 1-0 Erik Dahl"}));
+  ASSERT_TRUE(book.calculate().done);
+  // The period's files are put in their folder one by one: a failure after
+  // the first leaves the period half done.
+  for (int n = 1; !file_exists("NEWPERIOD.TXT"); ++n) {
+    ASSERT_LT(n, 10) << "no failing call left the period half done";
+    ops.disarm();
+    ops.arm({file_call::replace, n, {5, 13}});
+    ASSERT_FALSE(book.next_period("2026-12-25").done);
+  }
+  ops.disarm();
+  games_book again(ops, [](const std::string&) {});
+  EXPECT_EQ(again.notice(),
+            "Finished the next period begun earlier and left half done: kept the period's files in "
+            "2026-12-25; 4 players in the next period, with no games yet.");
+  EXPECT_FALSE(file_exists("NEWPERIOD.TXT"));
+  EXPECT_TRUE(again.game_rows().empty());
+  EXPECT_TRUE(file_exists("2026-12-25/GAMES.TXT"));
+  EXPECT_TRUE(again.add_game(entry("Per Strand", '1', "Karin Sand")).done);
+  EXPECT_EQ(again.notice(), "");
+}
+
 TEST_F(games_book_test, imports_a_hand_made_rating_file_listing_its_findings) {
   games_book book(ops, [](const std::string&) {});
   const std::string hand_made = crlf_lines(
