@@ -169,10 +169,10 @@ std::optional<club::club_data> games_book::take_in() {
     }
     now = read_files();
   } catch (const club::club_error& error) {
+    // Read again in full once the files read; the status line stays.
     problem_ = sentence(error.what());
     seen_ = {};
     read_ = false;
-    judge_rating_file();
     return std::nullopt;
   }
   if (read_ && now == seen_) return std::nullopt;
