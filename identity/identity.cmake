@@ -27,6 +27,11 @@ set(KVALMARK_NAME Kvalmark)
 set(KVALMARK_VERSION_TEXT "${KVALMARK_NAME} ${KVALMARK_VERSION}")
 # The desktop entry's id, which also names the metainfo and the icon.
 set(KVALMARK_APP_ID org.example.Kvalmark)
+# The second window program, which keeps the period's games entered by names:
+# its name (its main window's caption), its version text and its desktop id.
+set(KVALMARK_GAMES_NAME "${KVALMARK_NAME} games")
+set(KVALMARK_GAMES_VERSION_TEXT "${KVALMARK_GAMES_NAME} ${KVALMARK_VERSION}")
+set(KVALMARK_GAMES_APP_ID ${KVALMARK_APP_ID}Games)
 
 set(KVALMARK_LICENSE MIT)
 set(KVALMARK_LICENSE_LINE

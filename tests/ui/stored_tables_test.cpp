@@ -17,11 +17,23 @@
 #include <span>
 
 #include "Controls_layout.hpp"
+#include "Findings_layout.hpp"
+#include "GamesAbout_layout.hpp"
+#include "GamesHelp_layout.hpp"
+#include "Games_layout.hpp"
 #include "Kvalmark_layout.hpp"
+#include "Newcomer_layout.hpp"
+#include "Players_layout.hpp"
 #include "Unit1_layout.hpp"
 #include "Unit2_layout.hpp"
 #include "ui_Controls.h"
+#include "ui_Findings.h"
+#include "ui_Games.h"
+#include "ui_GamesAbout.h"
+#include "ui_GamesHelp.h"
 #include "ui_Kvalmark.h"
+#include "ui_Newcomer.h"
+#include "ui_Players.h"
 #include "ui_Unit1.h"
 #include "ui_Unit2.h"
 
@@ -130,6 +142,14 @@ class StoredTablesTest : public QObject {
   }
   void theAboutDialogsTableIsItsLayout() {
     compare_form<QDialog, Ui::TAboutBox2>(stored::Unit2_window);
+  }
+  void theGamesWindowsTablesAreTheirLayouts() {
+    compare_form<QMainWindow, Ui::TGamesForm>(stored::Games_window);
+    compare_form<QDialog, Ui::TPlayersForm>(stored::Players_window);
+    compare_form<QDialog, Ui::TNewcomerForm>(stored::Newcomer_window);
+    compare_form<QDialog, Ui::TFindingsForm>(stored::Findings_window);
+    compare_form<QDialog, Ui::TGamesHelpForm>(stored::GamesHelp_window);
+    compare_form<QDialog, Ui::TGamesAboutForm>(stored::GamesAbout_window);
   }
   void everyNewKindOfControlIsInItsTable() {
     compare_form<QMainWindow, Ui::TControlsForm>(stored::Controls_window);
