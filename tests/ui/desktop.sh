@@ -26,10 +26,26 @@ trap finish EXIT
 trap "exit 143" TERM INT
 
 # A free display number, written by the server once it accepts clients;
-# -noreset keeps the resource database when a client leaves.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-server=$!
-wait_until 5000 test -s "$work/display" || { echo "desktop.sh: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+# -noreset keeps the resource database when a client leaves. Where
+# KVALMARK_X_DISPLAYS names a range ("270-274"), on a machine whose display
+# numbers are shared out, the first free one of those.
+server_ready_or_gone() { test -s "$work/display" || ! kill -0 "$server" 2>/dev/null; }
+start_server() {
+  Xvfb "$@" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+    2>"$work/xvfb.log" &
+  server=$!
+  wait_until 5000 server_ready_or_gone && test -s "$work/display"
+}
+if [ -n "${KVALMARK_X_DISPLAYS:-}" ]; then
+  for number in $(seq "${KVALMARK_X_DISPLAYS%-*}" "${KVALMARK_X_DISPLAYS#*-}"); do
+    start_server ":$number" && break
+    kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; server=""
+  done
+else
+  start_server
+fi
+[ -n "$server" ] && test -s "$work/display" ||
+  { echo "desktop.sh: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -1 "$work/display")"
 
 echo "Xft.dpi: $dpi" | xrdb -nocpp -merge || { echo "desktop.sh: xrdb failed"; exit 1; }

@@ -2,8 +2,6 @@
 // then the event loop until the main window closes.
 #include <QApplication>
 
-#include <cstdio>
-
 #include "fileops.hpp"
 #include "program.hpp"
 #include "program_identity.hpp"
@@ -12,17 +10,13 @@
 int main(int argc, char** argv) {
   // Before anything opens a descriptor: Qt's display connection among them.
   if (!kvalmark::open_standard_streams()) return 1;
-  using kvalmark::ui::start_request;
-  switch (kvalmark::ui::read_command_line(argc, argv)) {
-    case start_request::help: std::fputs(kvalmark::ui::usage_text(), stdout); return 0;
-    case start_request::version: std::printf("%s\n", kvalmark::program_version_text); return 0;
-    case start_request::windows: break;
+  if (const auto answered = kvalmark::ui::answer_on_terminal(
+          argc, argv,
+          {kvalmark::ui::usage_text(), kvalmark::program_version_text,
+           kvalmark::ui::no_display_message})) {
+    return *answered;
   }
-  if (!kvalmark::ui::display_named(argc, argv)) {
-    std::fputs(kvalmark::ui::no_display_message, stderr);
-    return 1;
-  }
-  const auto app = kvalmark::ui::start_application(argc, argv);
+  const auto app = kvalmark::ui::start_application(argc, argv, kvalmark::ui::kvalmark_start());
   kvalmark::ignore_file_signals();
 
   kvalmark::ui::program windows;

@@ -3,6 +3,7 @@
 #include "Kvalmark.hpp"
 #include "Unit1.hpp"
 #include "Unit2.hpp"
+#include "startup.hpp"
 
 namespace kvalmark::ui {
 
@@ -20,5 +21,16 @@ class program {
   TAboutBox1 AboutBox1;
   TAboutBox2 AboutBox2;
 };
+
+// The text printed for --help.
+const char* usage_text();
+
+// The line for a start without any display.
+inline constexpr char no_display_message[] =
+    "kvalmark: no display could be opened; kvalmark-cli does the same run on a terminal.\n";
+
+// What start-up needs of this program: its no-display line, its pictures,
+// its icon and desktop entry.
+const program_start& kvalmark_start();
 
 }  // namespace kvalmark::ui

@@ -25,17 +25,6 @@ start_request read_command_line(int argc, char** argv) {
   return start_request::windows;
 }
 
-const char* usage_text() {
-  return "Usage: kvalmark [--help] [--version]\n"
-         "\n"
-         "Opens the Kvalmark window. Its button \"Calculate rating\" reads RATING.TXT in\n"
-         "the working directory, writes every player ranked by new rating to\n"
-         "RESULTAT.TXT in the same directory and ends the program.\n"
-         "kvalmark-cli does the same run on a terminal.\n"
-         "\n"
-         "Qt's own options, such as -platform and -display, are taken as well.\n";
-}
-
 namespace {
 
 // The platform Qt will try: the -platform option, else QT_QPA_PLATFORM.
@@ -57,16 +46,6 @@ bool names_display(int argc, char** argv) {
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-void on_message(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type == QtFatalMsg) {
-    std::fputs(no_display_message, stderr);
-    std::fflush(stderr);
-    std::_Exit(1);  // Qt is half built: nothing may run its destructors now
-  }
-  const QString line = qFormatLogMessage(type, context, text) + QLatin1Char('\n');
-  std::fputs(line.toLocal8Bit().constData(), stderr);
-}
-
 }  // namespace
 
 bool display_named(int argc, char** argv) {
@@ -83,7 +62,37 @@ bool display_named(int argc, char** argv) {
 #endif
 }
 
-platform_start_guard::platform_start_guard() { qInstallMessageHandler(on_message); }
+std::optional<int> answer_on_terminal(int argc, char** argv, const terminal_words& words) {
+  switch (read_command_line(argc, argv)) {
+    case start_request::help: std::fputs(words.usage, stdout); return 0;
+    case start_request::version: std::printf("%s\n", words.version); return 0;
+    case start_request::windows: break;
+  }
+  if (!display_named(argc, argv)) {
+    std::fputs(words.no_display, stderr);
+    return 1;
+  }
+  return std::nullopt;
+}
+
+namespace detail {
+
+void give_up_starting(const char* line) {
+  std::fputs(line, stderr);
+  std::fflush(stderr);
+  std::_Exit(1);  // Qt is half built: nothing may run its destructors now
+}
+
+void pass_on_message(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  const QString line = qFormatLogMessage(type, context, text) + QLatin1Char('\n');
+  std::fputs(line.toLocal8Bit().constData(), stderr);
+}
+
+}  // namespace detail
+
+platform_start_guard::platform_start_guard(QtMessageHandler handler) {
+  qInstallMessageHandler(handler);
+}
 
 platform_start_guard::~platform_start_guard() { qInstallMessageHandler(nullptr); }
 
@@ -94,13 +103,15 @@ void choose_scaling() {
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
 }
 
-std::unique_ptr<QApplication> start_application(int& argc, char** argv) {
+std::unique_ptr<QApplication> start_application(int& argc, char** argv,
+                                                const program_start& program) {
   choose_scaling();
-  auto app = [&argc, argv] {
-    const platform_start_guard guard;
+  auto app = [&argc, argv, &program] {
+    const platform_start_guard guard(program.on_start_message);
     return std::make_unique<QApplication>(argc, argv);
   }();
-  initialise_application(*app);
+  program.register_pictures();
+  initialise_application(*app, program.identity);
   return app;
 }
 

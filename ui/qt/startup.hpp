@@ -1,10 +1,16 @@
 #pragma once
 
-// What the window program does before Qt starts: answer --help and --version
+// What a window program does before Qt starts: answer --help and --version
 // on a terminal, tell a user without a display where to go instead of
 // letting Qt abort, and decide how the windows are scaled.
 
+#include <QString>
+#include <QtGlobal>
+
 #include <memory>
+#include <optional>
+
+#include "windowlib.hpp"
 
 class QApplication;
 
@@ -16,22 +22,42 @@ enum class start_request { windows, help, version };
 // argument is left to Qt.
 start_request read_command_line(int argc, char** argv);
 
-// The text printed for --help.
-const char* usage_text();
-
-// The line for a start without any display.
-inline constexpr const char* no_display_message =
-    "kvalmark: no display could be opened; kvalmark-cli does the same run on a terminal.\n";
-
 // Whether a window system may be reachable: false only where the platform
 // Qt would pick needs an X or Wayland display and none is named.
 bool display_named(int argc, char** argv);
 
-// For its lifetime, Qt's fatal failure to open its platform prints the
-// no-display line and ends the program with status 1 instead of aborting.
+// What a window program says on a terminal before Qt starts: its usage for
+// --help, its name and version for --version, its line for a start without
+// any display.
+struct terminal_words {
+  const char* usage;
+  const char* version;
+  const char* no_display;
+};
+
+// Answers --help and --version, or a start without any display, with the
+// program's exit status; nothing where the windows are to open.
+std::optional<int> answer_on_terminal(int argc, char** argv, const terminal_words& words);
+
+namespace detail {
+[[noreturn]] void give_up_starting(const char* line);
+void pass_on_message(QtMsgType type, const QMessageLogContext& context, const QString& text);
+}  // namespace detail
+
+// A message handler for platform_start_guard: Qt's fatal failure prints the
+// program's no-display line `Line` and ends it with status 1; every other
+// message goes to stderr as Qt's own handler has it.
+template <const char* Line>
+void say_no_display(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) detail::give_up_starting(Line);
+  detail::pass_on_message(type, context, text);
+}
+
+// For its lifetime, Qt's messages go to `handler` (say_no_display<...>), so
+// that the failure to open its platform does not abort the program.
 class platform_start_guard {
  public:
-  platform_start_guard();
+  explicit platform_start_guard(QtMessageHandler handler);
   ~platform_start_guard();
   platform_start_guard(const platform_start_guard&) = delete;
   platform_start_guard& operator=(const platform_start_guard&) = delete;
@@ -43,9 +69,17 @@ class platform_start_guard {
 // application object exists.
 void choose_scaling();
 
-// The application object as the program and its window tests start it: the
-// scaling chosen, the platform opened under platform_start_guard, and what
-// every window relies on set up.
-std::unique_ptr<QApplication> start_application(int& argc, char** argv);
+// What start-up needs of the program it starts.
+struct program_start {
+  QtMessageHandler on_start_message;  // say_no_display with the program's line
+  void (*register_pictures)();        // its resources, which live in a static library
+  desktop_identity identity;
+};
+
+// The application object as the programs and their window tests start it:
+// the scaling chosen, the platform opened under platform_start_guard, and
+// what every window relies on set up.
+std::unique_ptr<QApplication> start_application(int& argc, char** argv,
+                                                const program_start& program);
 
 }  // namespace kvalmark::ui

@@ -30,11 +30,7 @@
 #include "application_title.hpp"
 #include "layout_rules.hpp"
 #include "picture_drawings.hpp"
-#include "program_identity.hpp"
 #include "stored_layout.hpp"
-
-// The pictures live in a static library, so its resources are registered by hand.
-static void register_pictures() { Q_INIT_RESOURCE(kvalmark); }
 
 namespace kvalmark::ui {
 
@@ -121,12 +117,11 @@ void use_classic_colours(QApplication&) {
   QApplication::setPalette(classic_palette());
 }
 
-void initialise_application(QApplication& app) {
-  register_pictures();
+void initialise_application(QApplication& app, const desktop_identity& identity) {
   use_classic_colours(app);
   app.setApplicationName(application_title());
-  app.setWindowIcon(QIcon(QStringLiteral(":/ui/kvalmark-icon.png")));
-  QGuiApplication::setDesktopFileName(QString::fromLatin1(kvalmark::desktop_file_name));
+  app.setWindowIcon(QIcon(QString::fromLatin1(identity.icon)));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(identity.desktop_id));
   install_font_substitutes();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// The little the windows need beyond plain Qt Widgets: the application title,
-// the error box for a failed handler, hints, layouts stored at 120 pixels per
-// inch, and substitutes for the fonts the layouts name.
+// The little the windows of both window programs need beyond plain Qt
+// Widgets: the application title, the error box for a failed handler, hints,
+// layouts stored at 120 pixels per inch, and substitutes for the fonts the
+// layouts name.
 
 #include <QList>
 #include <QPalette>
@@ -25,9 +26,15 @@ QString application_title(const QString& program_file);
 // The title of this process, from its program file.
 QString application_title();
 
+// What tells one window program from another on the desktop.
+struct desktop_identity {
+  const char* icon;        // the windows' icon, a resource (":/ui/kvalmark-icon.png")
+  const char* desktop_id;  // the desktop entry's id, which pairs the windows with their launcher
+};
+
 // Sets up what every window relies on: title, icon, desktop entry, the
 // classic colours and font substitutes.
-void initialise_application(QApplication& app);
+void initialise_application(QApplication& app, const desktop_identity& identity);
 
 // The classic light palette, and the style it is drawn with, whatever the
 // desktop's theme.
