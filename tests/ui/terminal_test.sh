@@ -2,10 +2,12 @@
 # The window program started from a terminal: --help and --version answer
 # without any display, and a start without one says so in one line and ends
 # with status 1 instead of aborting.
-#   terminal_test.sh PROGRAM VERSION_TEXT
+#   terminal_test.sh PROGRAM VERSION_TEXT NO_DISPLAY_LINE
 set -u
 gui="$1"
 version_text="$2"
+message="$3"
+name=$(basename "$gui")
 fail() { echo "FAIL: $*"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -27,7 +29,7 @@ run() {
 for arg in --help -h; do
   run -- "$arg"
   [ $code -eq 0 ] || fail "$arg exits $code: $err"
-  [ "$(head -1 out)" = "Usage: kvalmark [--help] [--version]" ] || fail "$arg: $out"
+  [ "$(head -1 out)" = "Usage: $name [--help] [--version]" ] || fail "$arg: $out"
   grep -q "kvalmark-cli" out || fail "$arg does not point to kvalmark-cli"
   [ -z "$err" ] || fail "$arg writes to stderr: $err"
 done
@@ -40,7 +42,6 @@ done
 run -- -platform offscreen --version
 [ $code -eq 0 ] && [ "$out" = "$version_text" ] || fail "--version after a Qt option: $code $out"
 
-message="kvalmark: no display could be opened; kvalmark-cli does the same run on a terminal."
 # No display named: one line, status 1, and the run never happens.
 for case in "" "QT_QPA_PLATFORM=xcb" "QT_QPA_PLATFORM=wayland" "DISPLAY=" "-- -- --help"; do
   if [ "${case#--}" != "$case" ]; then run ${case}; else run $case --; fi

@@ -21,19 +21,7 @@ using namespace kvalmark::testing;
 
 namespace {
 
-// The compositor's whole output, as weston's screenshooter takes it; kept as
-// wayland-NAME-SCALE.png where KVALMARK_SHOT_DIR names a folder.
-QImage one_output_picture() {
-  const QTemporaryDir dir;
-  QProcess shooter;
-  shooter.setWorkingDirectory(dir.path());
-  shooter.start(QStringLiteral("weston-screenshooter"), {});
-  if (!shooter.waitForFinished(10000)) return {};
-  const QStringList files = QDir(dir.path()).entryList({QStringLiteral("*.png")});
-  if (files.isEmpty()) return {};
-  return QImage(QDir(dir.path()).filePath(files.first()));
-}
-
+// Kept as wayland-NAME-SCALE.png where KVALMARK_SHOT_DIR names a folder.
 void keep_picture(const QImage& shot, const QString& name) {
   const QString folder = qEnvironmentVariable("KVALMARK_SHOT_DIR");
   if (!folder.isEmpty()) {
@@ -42,12 +30,6 @@ void keep_picture(const QImage& shot, const QString& name) {
                                         .arg(name)
                                         .arg(qEnvironmentVariable("KVALMARK_WESTON_SCALE"))));
   }
-}
-
-QImage output_picture(const QString& name) {
-  const QImage shot = steady_picture(one_output_picture);
-  keep_picture(shot, name);
-  return shot;
 }
 
 // How many of the picture's pixels have exactly `colour`.
@@ -122,7 +104,7 @@ class WaylandTest : public QObject {
   void windowsOpenWithEveryWordOnScreen() {
     QFETCH(int, dialog);
     modal_dialog* box = both()[dialog];
-    const QImage main_alone = output_picture(QStringLiteral("main"));
+    const QImage main_alone = screenshot(QStringLiteral("main"));
     QVERIFY(!main_alone.isNull());
     QList<text_fit> fits = text_fits(w_->form);
     QStringList outside = controls_outside_their_parent(w_->form);
@@ -131,10 +113,10 @@ class WaylandTest : public QObject {
       fits += text_fits(d);
       outside += controls_outside_their_parent(d);
       const QString name = dialog == 0 ? QStringLiteral("help") : QStringLiteral("about");
-      shot = output_picture(name);
+      shot = screenshot(name);
       // Under load the compositor may show a large dialog a moment late.
       for (int more = 0; more < 4 && !shows(shot, main_alone, box); ++more) {
-        shot = output_picture(name);
+        shot = screenshot(name);
       }
       QTest::keyClick(d->focusWidget(), Qt::Key_Return);
     });
@@ -177,7 +159,7 @@ class WaylandTest : public QObject {
     // here; the compositor then keeps the surface out of sight for good.
     QFETCH(int, dialog);
     modal_dialog* box = both()[dialog];
-    const QImage main_alone = output_picture(QStringLiteral("main"));
+    const QImage main_alone = screenshot(QStringLiteral("main"));
     bool back = false, modal = false;
     QImage shot;
     const int got = exec_and(box, [&](modal_dialog* d) {

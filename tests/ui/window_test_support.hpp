@@ -10,10 +10,12 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -246,15 +248,35 @@ inline QStringList controls_outside_their_parent(QWidget* window) {
   return outside;
 }
 
+// The compositor's whole output, as weston's screenshooter takes it
+// (tests/ui/weston.sh opens it to clients).
+inline QImage one_output_picture() {
+  const QTemporaryDir dir;
+  QProcess shooter;
+  shooter.setWorkingDirectory(dir.path());
+  shooter.start(QStringLiteral("weston-screenshooter"), {});
+  if (!shooter.waitForFinished(10000)) return {};
+  const QStringList files = QDir(dir.path()).entryList({QStringLiteral("*.png")});
+  if (files.isEmpty()) return {};
+  return QImage(QDir(dir.path()).filePath(files.first()));
+}
+
+inline bool on_weston() { return !qEnvironmentVariableIsEmpty("KVALMARK_WESTON_SCALE"); }
+
 // The whole screen as the X server shows it, window manager's frames
-// included; kept as NAME-DPI.png where KVALMARK_SHOT_DIR names a folder.
+// included, or weston's output; kept as NAME-DPI.png, or
+// wayland-NAME-SCALE.png, where KVALMARK_SHOT_DIR names a folder.
 inline QImage screenshot(const QString& name) {
-  const QImage shot =
-      steady_picture([] { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); });
+  const QImage shot = on_weston() ? steady_picture(one_output_picture) : steady_picture([] {
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  });
   const QString folder = qEnvironmentVariable("KVALMARK_SHOT_DIR");
   if (!folder.isEmpty()) {
     QDir().mkpath(folder);
-    shot.save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name).arg(desktop_dpi())));
+    const QString file = on_weston() ? QStringLiteral("wayland-%1-%2.png")
+                                           .arg(name, qEnvironmentVariable("KVALMARK_WESTON_SCALE"))
+                                     : QStringLiteral("%1-%2.png").arg(name).arg(desktop_dpi());
+    shot.save(QDir(folder).filePath(file));
   }
   return shot;
 }

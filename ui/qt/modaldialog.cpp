@@ -16,9 +16,10 @@
 
 namespace kvalmark::ui {
 
-modal_dialog::modal_dialog(QWidget* main_window)
+modal_dialog::modal_dialog(QWidget* main_window, escape_key escape)
     : QDialog(main_window, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      escape_(escape) {
   setModal(true);
 }
 
@@ -106,7 +107,7 @@ void modal_dialog::bring_back() {
 }
 
 void modal_dialog::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
+  if (event->key() == Qt::Key_Escape && escape_ == escape_key::ignored) {
     event->accept();
     return;
   }

@@ -53,7 +53,12 @@ def scaled(pixels, factor):
 
 # ---- program icon -----------------------------------------------------------
 
-def icon(n=32):
+KVALMARK_STRIPES = (PURPLE, MAGENTA, BLACK)
+# The games program's icon is its sibling's in other colours.
+GAMES_STRIPES = (TEAL, CYAN, BLACK)
+
+
+def icon(n=32, stripes=KVALMARK_STRIPES):
     """A raised light-grey frame around a sunken field of diagonal stripes,
     n pixels square, in the proportions of the 32-pixel design."""
     img = [[SILVER] * n for _ in range(n)]
@@ -78,7 +83,7 @@ def icon(n=32):
                 img[y][x] = BLACK
             else:
                 # stripes along the diagonal from upper left to lower right
-                img[y][x] = (PURPLE, MAGENTA, BLACK)[((x - y) // stripe) % 3]
+                img[y][x] = stripes[((x - y) // stripe) % 3]
     return img
 
 
@@ -212,13 +217,15 @@ def main():
     # 16, 22, 24 and 48 drawn at their own size, so that the outlines stay
     # one pixel wide; the larger ones are the 32-pixel picture enlarged pixel
     # for pixel.
-    base = icon()
-    write_png(os.path.join(HERE, "kvalmark-icon.png"), base, STANDARD)
-    for size in (16, 22, 24, 48):
-        write_png(os.path.join(HERE, "kvalmark-icon-%d.png" % size), icon(size), STANDARD)
-    for factor in (2, 4, 8):
-        write_png(os.path.join(HERE, "kvalmark-icon-%d.png" % (32 * factor)), scaled(base, factor),
-                  STANDARD)
+    for name, stripes in (("kvalmark", KVALMARK_STRIPES), ("kvalmark-games", GAMES_STRIPES)):
+        base = icon(stripes=stripes)
+        write_png(os.path.join(HERE, "%s-icon.png" % name), base, STANDARD)
+        for size in (16, 22, 24, 48):
+            write_png(os.path.join(HERE, "%s-icon-%d.png" % (name, size)), icon(size, stripes),
+                      STANDARD)
+        for factor in (2, 4, 8):
+            write_png(os.path.join(HERE, "%s-icon-%d.png" % (name, 32 * factor)),
+                      scaled(base, factor), STANDARD)
     # The pictures of the windows, drawn for 120 ppi and anew for 96 and 144
     # (100 % and 150 %), where enlarging by 0.8 or 1.2 pixel by pixel would
     # make lines of two widths.
