@@ -41,4 +41,5 @@ dpkg-deb -x "$deb" "$unpacked"
 # program of it can; dpkg-buildflags of Debian 12 does not ask for it either.
 hardening-check --nocfprotection "$unpacked/usr/games/kvalmark-cli" || fail "kvalmark-cli lacks hardening"
 hardening-check --nocfprotection "$unpacked/usr/games/kvalmark" || fail "kvalmark lacks hardening"
+hardening-check --nocfprotection "$unpacked/usr/games/kvalmark-games" || fail "kvalmark-games lacks hardening"
 echo "package lint ok"
