@@ -88,8 +88,11 @@ windows: deps
 	cd $(WIN_BUILD) && cpack -G ZIP
 
 # Those tests under Wine, with the Linux build's kvalmark-cli to compare with.
+# Under heavy load Wine has now and then failed to start a program at all
+# (exit 1 in a hundredth of a second, not a word printed, never reproduced
+# alone), so a test that fails is run once more; one failing twice fails.
 test-windows: build windows
-	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
 
 bench: build
 	$(BUILD)/kvalmark_bench
