@@ -104,6 +104,11 @@ void compare(const stored::window& table, QWidget* form) {
                QString::fromLatin1(table.controls()[size_t(c.parent)].name));
     }
     if (auto* combo = qobject_cast<QComboBox*>(control)) QCOMPARE(c.editable, combo->isEditable());
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      const QString buddy = label->buddy() != nullptr ? label->buddy()->objectName() : QString();
+      QCOMPARE(c.buddy >= 0 ? QString::fromLatin1(table.controls()[size_t(c.buddy)].name) : QString(),
+               buddy);
+    }
     if (auto* list = qobject_cast<QTreeWidget*>(control)) {
       const QStringList widths = list->property("columnWidths").toString().split(QLatin1Char(' '));
       QCOMPARE(int(c.columns().size()), list->columnCount());

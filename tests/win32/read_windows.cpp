@@ -156,7 +156,10 @@ void check_style(const stored::control& c, HWND control) {
     const DWORD type = style & SS_TYPEMASK;
     // Wrapped labels draw themselves, so that the blank at a break needs no room.
     if (type != DWORD(c.word_wrap ? SS_OWNERDRAW : SS_LEFTNOWORDWRAP)) differ(name + ": wrapping");
-    if ((style & SS_NOPREFIX) == 0) differ(name + ": takes & as a mnemonic");
+    // Only a label that names a control takes & as a mnemonic.
+    if (((style & SS_NOPREFIX) == 0) != (c.buddy >= 0)) {
+      differ(name + (c.buddy >= 0 ? ": no mnemonic" : ": takes & as a mnemonic"));
+    }
   }
 }
 
@@ -219,6 +222,20 @@ void check_control(const stored::window& w, const stored::control& c, HWND contr
   RECT inside;
   IntersectRect(&inside, &got, &parent_area);
   if (!EqualRect(&inside, &got)) differ(name + " reaches outside " + describe(parent_area));
+}
+
+// A label that names a control stands just before it: a screen reader reads
+// it as the control's name, and its mnemonic reaches the control.
+void check_names(const stored::window& w, const std::vector<HWND>& made) {
+  for (const stored::control& c : w.controls()) {
+    if (c.buddy < 0) continue;
+    HWND label = made[size_t(&c - w.controls().data())];
+    HWND named = made[size_t(c.buddy)];
+    if (label != nullptr && named != nullptr && GetWindow(label, GW_HWNDNEXT) != named) {
+      differ(std::string(c.name) + " does not stand before " + w.controls()[size_t(c.buddy)].name +
+             ", which it names");
+    }
+  }
 }
 
 // The window's controls in the layout's order, found by their ids in the
@@ -405,6 +422,7 @@ int check_controls(int dpi, bool resized) {
     }
   }
   if (made.size() == w.controls().size()) check_tab_order(w, window, made);
+  check_names(w, made);
   std::printf("%s client %ld x %ld\n", w.name, client.right, client.bottom);
   return differences == 0 ? 0 : 1;
 }

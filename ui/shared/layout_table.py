@@ -130,6 +130,7 @@ def controls_of(widget, parent_index, table):
             "editable": flag(props, "editable") if kind == "combo_box" else "false",
             "columns": columns_of(child, props, name) if kind == "list_view" else [],
             "tab_order": -1,
+            "buddy_name": text_of(props.get("buddy")) if kind == "label" else None,
         })
         controls_of(child, len(table) - 1, table)
 
@@ -147,6 +148,20 @@ def order_tabs(root, table):
     missing = [c["name"] for c in table if c["takes_focus"] == "true" and c["tab_order"] < 0]
     if missing:
         sys.exit("no place in the tab order for %s" % ", ".join(missing))
+
+
+def name_buddies(table):
+    """A label's buddy is the control it names: its mnemonic moves the focus
+    there, and a screen reader reads the label as that control's name."""
+    places = {c["name"]: i for i, c in enumerate(table)}
+    for c in table:
+        c["buddy"] = -1
+        if c["buddy_name"] is None:
+            continue
+        place = places.get(c["buddy_name"])
+        if place is None or table[place]["takes_focus"] != "true":
+            sys.exit("%s: buddy %s is no control that takes the focus" % (c["name"], c["buddy_name"]))
+        c["buddy"] = place
 
 
 def fill_of(client):
@@ -208,6 +223,7 @@ def main(source, folder):
     table = []
     controls_of(central if central is not None else form, -1, table)
     order_tabs(root, table)
+    name_buddies(table)
     menus, actions = menus_of(form, unit)
     window = form.get("name")
     place = props.get("storedPosition")
@@ -322,6 +338,8 @@ def control_row(c, unit):
             ".%s = %s" % (e, "true" if c["anchors"][e] else "false") for e in ANCHOR_EDGES)]
     if c["tab_order"] >= 0:
         fields += [".tab_order = %d" % c["tab_order"]]
+    if c["buddy"] >= 0:
+        fields += [".buddy = %d" % c["buddy"]]
     if c["editable"] == "true":
         fields += [".editable = true"]
     if c["columns"]:

@@ -41,6 +41,24 @@ std::wstring parts::widened(std::string_view text) {
   return wide;
 }
 
+std::wstring parts::window_text(HWND window) {
+  std::wstring text(size_t(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(size_t(GetWindowTextW(window, text.data(), int(text.size()))));
+  return text;
+}
+
+std::wstring from_utf8(std::string_view text) {
+  if (text.empty()) return {};
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+  std::wstring wide(size_t(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), size);
+  return wide;
+}
+
+std::string to_utf8(std::wstring_view text) { return parts::utf8(text); }
+
+std::wstring text_of(HWND control) { return parts::window_text(control); }
+
 std::string parts::utf8(std::wstring_view text) {
   if (text.empty()) return {};
   const int size =

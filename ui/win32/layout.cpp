@@ -60,6 +60,17 @@ void form::order_tabs() {
     SetWindowPos(controls_[i], before, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     before = controls_[i];
   }
+  // A label stands just before the control it names: its mnemonic moves the
+  // focus to the next stop after it, and a screen reader names an edit or
+  // combo box by the label before it.
+  for (size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i].buddy < 0) continue;
+    HWND named = controls_[size_t(controls[i].buddy)];
+    HWND above = GetWindow(named, GW_HWNDPREV);
+    if (above == controls_[i]) continue;
+    SetWindowPos(controls_[i], above != nullptr ? above : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
 }
 
 void form::follow_anchors() {

@@ -37,7 +37,7 @@ int modal_dialog::exec() {
   const focus_keeper focus;
   EnableWindow(owner, FALSE);
   ShowWindow(handle(), SW_SHOW);
-  SetFocus(GetDlgItem(handle(), IDOK));
+  SetFocus(first_focus());
   result_ = 0;
   MSG message;
   while (result_ == 0) {

@@ -18,6 +18,10 @@ class modal_dialog : public form {
  protected:
   LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override;
   void on_command(int id) override;
+  // Ends the showing with `result`.
+  void close(int result) { result_ = result; }
+  // The control that has the focus when the dialog shows: its default button.
+  virtual HWND first_focus() const { return GetDlgItem(handle(), IDOK); }
 
  private:
   void centre_on_screen();

@@ -121,7 +121,9 @@ void form::draw(const DRAWITEMSTRUCT& item) {
     const HGDIOBJ old = SelectObject(item.hDC, font_of(*c));
     const int step = line_height(item.hDC);
     int top = 0;
-    for (std::wstring_view line : wrapped_lines(item.hDC, c->text, box.right)) {
+    // The window's text: a label the program fills has none stored.
+    const std::wstring text = window_text(item.hwndItem);
+    for (std::wstring_view line : wrapped_lines(item.hDC, text, box.right)) {
       TextOutW(item.hDC, 0, top, line.data(), int(line.size()));
       top += step;
     }

@@ -40,7 +40,9 @@ void form::report_if_asked() const {
       }
       text.bottom = LONG(lines.size()) * line_height(dc.get());
     } else {
-      DrawTextW(dc.get(), c.text, -1, &text, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+      // A mnemonic's & takes no room.
+      const UINT prefix = c.buddy >= 0 ? 0 : DT_NOPREFIX;
+      DrawTextW(dc.get(), c.text, -1, &text, DT_CALCRECT | prefix | DT_SINGLELINE);
     }
     // TMPF_FIXED_PITCH set means a proportional face.
     const bool monospaced = (metrics.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0;

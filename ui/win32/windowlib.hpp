@@ -7,7 +7,9 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +23,12 @@ namespace kvalmark::ui {
 // The program file's name by the application title rule ("KVALMARK.EXE"
 // gives "Kvalmark").
 std::wstring application_title();
+
+// Texts between the layers' UTF-8 and Windows' UTF-16.
+std::wstring from_utf8(std::string_view text);
+std::string to_utf8(std::wstring_view text);
+// What a window or control holds as its text now.
+std::wstring text_of(HWND control);
 
 // A modal box with the message and a full stop, the title as caption, the
 // stop icon and one OK button.
@@ -136,6 +144,12 @@ class form {
   picture_drawing picture_{};                  // which drawing pictures_ hold
   bool reported_ = false;
 };
+
+// A list view in report form: its rows, a text for each column, shown anew
+// with the selection kept where the row is still there; the row selected.
+void show_rows(HWND list, const std::vector<std::vector<std::wstring>>& rows);
+std::optional<std::size_t> selected_row(HWND list);
+void select_row(HWND list, std::size_t row);
 
 // Runs the event loop until the main window closes; `keys` are its short
 // cuts. Returns the exit code.

@@ -22,6 +22,7 @@ inline HINSTANCE instance() { return GetModuleHandleW(nullptr); }
 inline HBRUSH button_face() { return GetSysColorBrush(COLOR_BTNFACE); }
 
 std::wstring widened(std::string_view text);
+std::wstring window_text(HWND window);
 std::string utf8(std::wstring_view text);
 
 // A device context for measuring text in `font`, released at scope end.
