@@ -32,6 +32,8 @@ set(KVALMARK_APP_ID org.example.Kvalmark)
 set(KVALMARK_GAMES_NAME "${KVALMARK_NAME} games")
 set(KVALMARK_GAMES_VERSION_TEXT "${KVALMARK_GAMES_NAME} ${KVALMARK_VERSION}")
 set(KVALMARK_GAMES_APP_ID ${KVALMARK_APP_ID}Games)
+# What it is, for the Windows version block and Start-menu entry.
+set(KVALMARK_GAMES_DESCRIPTION "The period's chess games entered by names, and the club's players")
 
 set(KVALMARK_LICENSE MIT)
 set(KVALMARK_LICENSE_LINE

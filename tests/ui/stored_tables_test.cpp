@@ -106,8 +106,9 @@ void compare(const stored::window& table, QWidget* form) {
     if (auto* combo = qobject_cast<QComboBox*>(control)) QCOMPARE(c.editable, combo->isEditable());
     if (auto* label = qobject_cast<QLabel*>(control)) {
       const QString buddy = label->buddy() != nullptr ? label->buddy()->objectName() : QString();
-      QCOMPARE(c.buddy >= 0 ? QString::fromLatin1(table.controls()[size_t(c.buddy)].name) : QString(),
-               buddy);
+      QCOMPARE(
+          c.buddy >= 0 ? QString::fromLatin1(table.controls()[size_t(c.buddy)].name) : QString(),
+          buddy);
     }
     if (auto* list = qobject_cast<QTreeWidget*>(control)) {
       const QStringList widths = list->property("columnWidths").toString().split(QLatin1Char(' '));

@@ -144,7 +144,8 @@ void form::create_controls() {
       case stored::kind::label:
         // Wrapped labels draw themselves (see wrapped_lines); a label that
         // names a control holds its mnemonic.
-        style |= (c.buddy >= 0 ? 0 : SS_NOPREFIX) | (c.word_wrap ? SS_OWNERDRAW : SS_LEFTNOWORDWRAP);
+        style |=
+            (c.buddy >= 0 ? 0 : SS_NOPREFIX) | (c.word_wrap ? SS_OWNERDRAW : SS_LEFTNOWORDWRAP);
         break;
       case stored::kind::picture: style |= SS_OWNERDRAW; break;
       case stored::kind::panel:
