@@ -2,7 +2,7 @@
 # generator over the default components (make windows runs cpack); the MSI's
 # files are staged by `cmake --install` of the components it holds
 # (make-windows-msi.cmake).
-#   programs  both programs, without their debugging symbols, Help.txt, the
+#   programs  the three programs, without their debugging symbols, Help.txt, the
 #             licence and the carried font's notice
 #   zip       the README, and the example beside the programs, where they read it
 #   msi       the example in a folder of its own, which a Start-menu entry opens
@@ -27,7 +27,7 @@ foreach(pair Help.txt=${PROJECT_SOURCE_DIR}/doc/Help.txt LICENSE.txt=${PROJECT_S
 endforeach()
 add_custom_target(windows_texts ALL DEPENDS ${text_files})
 
-install(TARGETS kvalmark kvalmark-cli RUNTIME DESTINATION . COMPONENT programs)
+install(TARGETS kvalmark kvalmark_games kvalmark-cli RUNTIME DESTINATION . COMPONENT programs)
 install(FILES ${windows_texts}/Help.txt ${windows_texts}/LICENSE.txt
               ${windows_texts}/FONT-LICENSE.txt DESTINATION . COMPONENT programs)
 install(FILES ${windows_texts}/README.txt ${PROJECT_SOURCE_DIR}/examples/RATING.TXT

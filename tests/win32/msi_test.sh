@@ -1,8 +1,9 @@
 #!/bin/bash
 # The MSI as a Windows user meets it, under Wine in a prefix of its own in the
 # build tree, HOME there too (Wine links Documents to HOME): its tables; an
-# install; the program started by its Start-menu shortcut in Documents; a
-# later version over it; the uninstall, which leaves Documents as it was and
+# install; both window programs started by their Start-menu shortcuts in
+# Documents; a later version over it; the uninstall, which leaves Documents
+# (the club's files and the folders of past periods too) as it was and
 # nothing of the package's behind.
 # Usage: msi_test.sh MSI NUMERIC-VERSION VERSION-TEXT CONTACT EXAMPLE EXPECTED-RESULT
 # on an X desktop (tests/ui/desktop.sh), for the window program.
@@ -49,12 +50,13 @@ words=$(msiinfo suminfo "$msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p')
 [ "$(table "$msi" Directory | awk -F '\t' '$1 == "INSTALLDIR" { print $2 "/" $3 }')" = \
   "UserProgramFiles/Kvalmark" ] || fail "INSTALLDIR is not in the user's programs folder"
 [ "$(table "$msi" File | cut -f 3 | LC_ALL=C sort | tr '\n' ' ')" = \
-  "FONT-LICENSE.txt Help.txt Kvalmark.exe LICENSE.txt RATING.TXT kvalmark-cli.exe " ] ||
+  "FONT-LICENSE.txt Help.txt Kvalmark games.exe Kvalmark.exe LICENSE.txt RATING.TXT kvalmark-cli.exe " ] ||
   fail "files: $(table "$msi" File | cut -f 3 | tr '\n' ' ')"
 # Shortcut: name, folder, target, icon and working folder.
 shortcuts=$(table "$msi" Shortcut | awk -F '\t' '{ print $3 "|" $2 "|" $5 "|" $9 "|" $12 }' | LC_ALL=C sort)
 [ "$shortcuts" = "Kvalmark Example|ProgramMenuFolder|[EXAMPLEDIR]||
 Kvalmark Help|ProgramMenuFolder|[INSTALLDIR]Help.txt||
+Kvalmark games|ProgramMenuFolder|[INSTALLDIR]Kvalmark games.exe|kvalmark.ico|PersonalFolder
 Kvalmark|ProgramMenuFolder|[INSTALLDIR]Kvalmark.exe|kvalmark.ico|PersonalFolder" ] ||
   fail "shortcuts: $shortcuts"
 table "$msi" InstallExecuteSequence | grep -q '^RemoveExistingProducts' || fail "no upgrade step"
@@ -96,7 +98,8 @@ wineserver -w
 wine msiexec /i "$msi" /qn || fail "msiexec /i exits $?"
 wineserver -w
 installed="$programs/Kvalmark"
-for f in Kvalmark.exe kvalmark-cli.exe Help.txt LICENSE.txt FONT-LICENSE.txt Example/RATING.TXT; do
+for f in Kvalmark.exe "Kvalmark games.exe" kvalmark-cli.exe Help.txt LICENSE.txt FONT-LICENSE.txt \
+  Example/RATING.TXT; do
   cmp -s "$installed/$f" "$build/windows-msi/$f" || fail "$f differs from the build's"
 done
 cmp -s "$installed/Example/RATING.TXT" "$example" || fail "the example differs"
@@ -113,6 +116,12 @@ help_link="$start_menu/Kvalmark Help.lnk"
 strings -el "$link" | grep -qix "${documents_c//\\/\\\\}\\\\\?" ||
   fail "the shortcut's working folder is not Documents: $(strings -el "$link" | tr '\n' ' ')"
 strings -el "$link" | grep -qx Kvalmark.exe || fail "the shortcut does not start Kvalmark.exe"
+games_link="$start_menu/Kvalmark games.lnk"
+[ -f "$games_link" ] || fail "no Start-menu shortcut Kvalmark games"
+strings -el "$games_link" | grep -qix "${documents_c//\\/\\\\}\\\\\?" ||
+  fail "the games shortcut's working folder is not Documents: $(strings -el "$games_link" | tr '\n' ' ')"
+strings -el "$games_link" | grep -qx "Kvalmark games.exe" ||
+  fail "the games shortcut does not start Kvalmark games.exe"
 example_link="$start_menu/Kvalmark Example.lnk"
 [ -f "$example_link" ] || fail "no Start-menu shortcut Kvalmark Example"
 # The folder the link holds, one name after another.
@@ -158,7 +167,44 @@ done
 wait_until 10000 closed || fail "the window stays open"
 wineserver -w
 cmp -s "$documents/RESULTAT.TXT" "$expected" || fail "started from the shortcut, no result in Documents"
-sum_documents() { (cd "$documents" && md5sum RATING.TXT RESULTAT.TXT); }
+
+# The games program from its shortcut keeps the club in Documents: the list
+# page its Calculate writes there is what it hands to the browser (here the
+# test's hook), and RATING.TXT and RESULTAT.TXT follow the club's files.
+printf '1850 Anna Berg\r\n1900 Erik Dahl\r\n1720 Olof Nyman\r\n' >"$documents/CLUB.TXT"
+printf '2026-03-05 Olof Nyman 1-0 Anna Berg\r\n2026-03-05 Erik Dahl x-x Olof Nyman\r\n' \
+  >"$documents/GAMES.TXT"
+export KVALMARK_OPEN_PAGE="$(winepath -w "$test_dir/pages" 2>/dev/null)"
+games_title="Kvalmark games"
+wine start "$(c_path '%APPDATA%')\\Microsoft\\Windows\\Start Menu\\Programs\\Kvalmark games.lnk" \
+  >"$test_dir/out" 2>&1 || fail "the games shortcut does not start: $(cat "$test_dir/out")"
+games_window=""
+games_opened() {
+  games_window=$(xdotool search --onlyvisible --name "^$games_title\$" 2>/dev/null | head -1)
+  [ -n "$games_window" ]
+}
+games_closed() { ! xdotool search --onlyvisible --name "^$games_title\$" >/dev/null 2>&1; }
+page_handed() { [ -s "$test_dir/pages" ]; }
+wait_until 20000 games_opened || fail "the games shortcut opens no window \"$games_title\""
+for _ in 1 2 3; do
+  xdotool windowfocus --sync "$games_window" key F9 2>/dev/null
+  wait_until 5000 page_handed && break
+done
+page=$(tr -d '\r' <"$test_dir/pages")
+[ "$page" = "$documents_c\\LIST.HTML" ] || fail "the games program's list page is '$page', not in Documents"
+grep -q "Olof Nyman" "$documents/LIST.HTML" || fail "the list page in Documents does not name the club's players"
+[ -s "$documents/RESULTAT.TXT" ] && grep -q "Olof Nyman" "$documents/RATING.TXT" ||
+  fail "the games program wrote no RATING.TXT and RESULTAT.TXT in Documents"
+xdotool windowfocus --sync "$games_window" key alt+x 2>/dev/null
+wait_until 10000 games_closed || fail "Alt+X does not close the games window"
+unset KVALMARK_OPEN_PAGE
+# A past period's folder, which the next period made.
+mkdir -p "$documents/2026-11-30"
+cp "$documents/CLUB.TXT" "$documents/GAMES.TXT" "$documents/2026-11-30/"
+wineserver -w
+sum_documents() {
+  (cd "$documents" && md5sum RATING.TXT RESULTAT.TXT CLUB.TXT GAMES.TXT LIST.HTML 2026-11-30/*)
+}
 sum_documents >"$test_dir/documents"
 
 # ---- a later version over it ----------------------------------------------

@@ -4,7 +4,7 @@ of their resources, where Wine forgives: a manifest that does not parse, for
 one, stops a program on Windows with a side-by-side error and costs it
 nothing under Wine.
 
-    pe_rules.py VERSION ICON32.png WINDOW.exe CONSOLE.exe
+    pe_rules.py VERSION ICON32.png CONSOLE.exe WINDOW.exe...
 
 VERSION is the four-part version the programs must carry, ICON32.png the
 32-pixel icon design. Prints a line for each rule broken; exit status 1 then.
@@ -35,6 +35,7 @@ COMMON_CONTROLS = {"type": "win32", "name": "Microsoft.Windows.Common-Controls",
 ICON_SIZES = {16: 4, 24: 4, 32: 4, 48: 4, 256: None}
 
 broken = []
+assembly_names = {}  # each window program's own, by file name
 
 
 def rule(holds, what):
@@ -94,6 +95,15 @@ def check_manifest(name, text, version):
     own = root.find("{%s}assemblyIdentity" % ASM_V1)
     rule(own is not None and own.get("version") == version,
          "%s: the manifest's own version is not %s" % (name, version))
+    # An assembly's name is dotted words without blanks; each program its own.
+    own_name = own.get("name", "") if own is not None else ""
+    rule(own is not None and own.get("type") == "win32" and
+         re.fullmatch(r"[A-Za-z0-9]+(\.[A-Za-z0-9]+)*", own_name) is not None,
+         "%s: the manifest's own assemblyIdentity is \"%s\" of type %s" %
+         (name, own_name, own.get("type") if own is not None else None))
+    rule(own_name not in assembly_names.values(), "%s: the assembly name %s is %s's too" %
+         (name, own_name, next((k for k, v in assembly_names.items() if v == own_name), "")))
+    assembly_names[name] = own_name
     settings = root.findall("{%s}application/{%s}windowsSettings" % (ASM_V3, ASM_V3))
     awareness = [e.text for s in settings for e in s.findall("{%s}dpiAwareness" % SETTINGS_2016)]
     rule([[w.strip() for w in (a or "").split(",")] for a in awareness] ==
@@ -208,17 +218,18 @@ def check(path, version, design, window_program):
 
 
 def main():
-    if len(sys.argv) != 5:
+    if len(sys.argv) < 5:
         sys.exit(__doc__)
-    version, icon, window_program, console_program = sys.argv[1:]
+    version, icon, console_program, *window_programs = sys.argv[1:]
     design = win32_pictures.read_png(icon)[3]
-    check(window_program, version, design, True)
+    for program in window_programs:
+        check(program, version, design, True)
     check(console_program, version, design, False)
     for line in broken:
         print("BROKEN:", line)
     if not broken:
-        print("%s and %s keep Windows' rules" % (os.path.basename(window_program),
-                                                os.path.basename(console_program)))
+        print("%s keep Windows' rules" % ", ".join(
+            os.path.basename(p) for p in window_programs + [console_program]))
     return 1 if broken else 0
 
 

@@ -1,6 +1,6 @@
 #!/bin/bash
-# The window and console programs as the zip and as the MSI hold them, each
-# pair held to Windows' rules by pe_rules.py.
+# The window and console programs as the zip and as the MSI hold them, held
+# to Windows' rules by pe_rules.py.
 #   pe_rules_test.sh PYTHON PE_RULES.PY VERSION ICON32.png ZIP MSI
 set -u
 python=$1 rules=$2 version=$3 icon=$4 zip=$5 msi=$6
@@ -11,9 +11,10 @@ unzip -q "$zip" -d "$work/zip" || { echo "FAIL: cannot unzip $zip"; exit 1; }
 (cd "$work/msi" && msiextract "$msi" >/dev/null) || { echo "FAIL: cannot unpack $msi"; exit 1; }
 failures=0
 for folder in "$work/zip" "$(dirname "$(find "$work/msi" -name Kvalmark.exe | head -1)")"; do
-  [ -f "$folder/Kvalmark.exe" ] && [ -f "$folder/kvalmark-cli.exe" ] ||
-    { echo "FAIL: no Kvalmark.exe and kvalmark-cli.exe in ${folder#$work/}"; failures=1; continue; }
+  [ -f "$folder/Kvalmark.exe" ] && [ -f "$folder/Kvalmark games.exe" ] && [ -f "$folder/kvalmark-cli.exe" ] ||
+    { echo "FAIL: no Kvalmark.exe, Kvalmark games.exe and kvalmark-cli.exe in ${folder#$work/}"; failures=1; continue; }
   echo "${folder#$work/}:"
-  "$python" "$rules" "$version" "$icon" "$folder/Kvalmark.exe" "$folder/kvalmark-cli.exe" || failures=1
+  "$python" "$rules" "$version" "$icon" "$folder/kvalmark-cli.exe" "$folder/Kvalmark.exe" \
+    "$folder/Kvalmark games.exe" || failures=1
 done
 exit $failures

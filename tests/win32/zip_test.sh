@@ -1,5 +1,5 @@
 #!/bin/bash
-# The zip for Windows users: exactly the two programs, the texts with CR LF
+# The zip for Windows users: exactly the three programs, the texts with CR LF
 # line ends and the example; the programs need no DLL that a bare Windows
 # lacks, and unpacked the console one computes the example's result.
 set -u
@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 unzip -q "$zip" -d "$work" || fail "unzip"
 cd "$work"
 
-contents="FONT-LICENSE.txt Help.txt Kvalmark.exe LICENSE.txt RATING.TXT README.txt kvalmark-cli.exe "
+contents="FONT-LICENSE.txt Help.txt Kvalmark games.exe Kvalmark.exe LICENSE.txt RATING.TXT README.txt kvalmark-cli.exe "
 [ "$(ls | LC_ALL=C sort | tr "\n" " ")" = "$contents" ] || fail "contents: $(ls | tr '\n' ' ')"
 cmp -s RATING.TXT "$example" || fail "RATING.TXT is not the example"
 grep -q "Kvalmark" README.txt || fail "README.txt without text"
@@ -36,10 +36,14 @@ dlls_of() { "$objdump" -p "$1" | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' 'a-z' | 
 [ "$(dlls_of kvalmark-cli.exe)" = "kernel32.dll msvcrt.dll " ] || fail "kvalmark-cli needs DLLs: $(dlls_of kvalmark-cli.exe)"
 [ "$(dlls_of Kvalmark.exe)" = "comctl32.dll gdi32.dll kernel32.dll msvcrt.dll user32.dll " ] ||
   fail "Kvalmark needs DLLs: $(dlls_of Kvalmark.exe)"
+# The save dialog of the export and the browser for the list page.
+[ "$(dlls_of "Kvalmark games.exe")" = \
+  "comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll shell32.dll user32.dll " ] ||
+  fail "Kvalmark games needs DLLs: $(dlls_of "Kvalmark games.exe")"
 # Both carry the icon and a version block with the build's version, which
 # the zip's name carries too.
 version=$(basename "$zip" | sed 's/^kvalmark-\(.*\)-windows-x86_64\.zip$/\1/')
-for program in Kvalmark.exe kvalmark-cli.exe; do
+for program in Kvalmark.exe "Kvalmark games.exe" kvalmark-cli.exe; do
   texts=$(strings -el "$program")
   for text in MAINICON "$version" "The Kvalmark developers" "${program%.exe}.exe"; do
     grep -qxF "$text" <<<"$texts" || fail "$program's resources lack '$text'"
