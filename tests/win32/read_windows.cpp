@@ -30,8 +30,15 @@
 //   read_windows client-pixels TITLE  the client area of the visible window
 //                                TITLE as the screen shows it: its size and
 //                                a digest of its pixels
-//   read_windows focus TITLE     the test layout's control that has the
-//                                focus in the visible window TITLE
+//   read_windows games DPI stored|resized  the games program's windows where
+//                                their layouts put them at DPI (after a
+//                                resize, the main window's anchored controls)
+//   read_windows items TITLE LIST  the rows of the list view LIST, in UTF-8
+//   read_windows text TITLE NAME the text of the control NAME, in UTF-8; a
+//                                combo box's list too
+//   read_windows focus TITLE     the test layout's or the games program's
+//                                control that has the focus in the visible
+//                                window TITLE
 //   read_windows repaint TITLE   has the visible window TITLE painted anew,
 //                                its controls too
 //   read_windows screenshot BMP  the whole screen into the file BMP
@@ -48,11 +55,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "Controls_layout.hpp"
+#include "Findings_layout.hpp"
+#include "GamesAbout_layout.hpp"
+#include "GamesHelp_layout.hpp"
+#include "Games_layout.hpp"
 #include "Kvalmark_layout.hpp"
+#include "Newcomer_layout.hpp"
+#include "Players_layout.hpp"
 #include "Unit1_layout.hpp"
 #include "Unit2_layout.hpp"
 
@@ -193,9 +207,15 @@ void check_control(const stored::window& w, const stored::control& c, HWND contr
   // A box one types in or picks from holds only what is in it, never its name.
   const bool holds_entries = c.type == stored::kind::edit || c.type == stored::kind::combo_box ||
                              c.type == stored::kind::list_view;
-  const wchar_t* text = c.text != nullptr ? c.text : holds_entries ? L"" : c.accessible_name;
-  if (text != nullptr && text_of(control) != text) {
+  // A label the layout gives no text the program fills.
+  const bool filled = c.text == nullptr && (holds_entries || c.type == stored::kind::label);
+  const wchar_t* text = c.text != nullptr ? c.text : c.accessible_name;
+  if (!filled && text != nullptr && text_of(control) != text) {
     differ(name + ": text \"" + narrow(text_of(control)) + "\"");
+  }
+  if (holds_entries && c.text == nullptr && c.accessible_name != nullptr &&
+      text_of(control) == c.accessible_name) {
+    differ(name + " holds its name \"" + narrow(c.accessible_name) + "\" as its text");
   }
   check_style(c, control);
   const RECT got = rect_in_parent(control);
@@ -251,7 +271,7 @@ std::vector<HWND> controls_of(const stored::window& w, HWND window) {
 
 // With `moved`, the window has taken the rectangle Windows suggested for a
 // monitor of `dpi`, so only its controls follow the layout.
-void check_window(const stored::window& w, HWND main_window, int dpi, bool moved) {
+void check_window(const stored::window& w, HWND main_window, int dpi, bool moved, bool is_main) {
   HWND window = find_window(w.caption);
   if (window == nullptr) return;
   const std::string name = w.name;
@@ -265,13 +285,15 @@ void check_window(const stored::window& w, HWND main_window, int dpi, bool moved
   LONG width = expected_length(w.client_width, dpi), height = expected_length(w.client_height, dpi);
   RECT outer;
   GetWindowRect(window, &outer);
-  if (w.has_place) {
-    // The main window keeps its stored place and client size in screen
-    // pixels, and grows above 120 dpi to hold its scaled layout.
-    width = std::max(width, LONG(w.client_width));
-    height = std::max(height, LONG(w.client_height));
-    if (!moved && (outer.left != w.left || outer.top != w.top)) {
-      differ(name + ": placed at " + describe(outer));
+  if (is_main) {
+    if (w.has_place) {
+      // Kvalmark's main window keeps its stored place and client size in
+      // screen pixels, and grows above 120 dpi to hold its scaled layout.
+      width = std::max(width, LONG(w.client_width));
+      height = std::max(height, LONG(w.client_height));
+      if (!moved && (outer.left != w.left || outer.top != w.top)) {
+        differ(name + ": placed at " + describe(outer));
+      }
     }
     if ((style & WS_OVERLAPPEDWINDOW) != WS_OVERLAPPEDWINDOW) differ(name + ": frame");
   } else {
@@ -309,7 +331,7 @@ int check_layouts(int dpi, bool main_only) {  // main_only: after `resolution`
   HWND main_window = find_window(stored::Kvalmark_window.caption);
   if (main_window == nullptr) return 1;
   for (const stored::window* w : windows) {
-    check_window(*w, main_window, dpi, main_only);
+    check_window(*w, main_window, dpi, main_only, w == windows[0]);
     if (main_only) break;
   }
   return differences == 0 ? 0 : 1;
@@ -369,13 +391,30 @@ void check_columns(const stored::control& c, HWND list, int dpi) {
   }
 }
 
+// A list view's columns and a combo box's kind, as stored.
+void check_kinds(const stored::window& w, const std::vector<HWND>& made, int dpi) {
+  for (const stored::control& c : w.controls()) {
+    HWND control = made[size_t(&c - w.controls().data())];
+    if (control == nullptr) continue;
+    if (c.type == stored::kind::list_view) check_columns(c, control, dpi);
+    if (c.type == stored::kind::combo_box) {
+      const auto style = DWORD(GetWindowLongPtrW(control, GWL_STYLE));
+      const DWORD type = style & 3;  // CBS_SIMPLE, CBS_DROPDOWN, CBS_DROPDOWNLIST
+      if (type != DWORD(c.editable ? CBS_DROPDOWN : CBS_DROPDOWNLIST)) {
+        differ(std::string(c.name) + ": combo box of kind " + std::to_string(type));
+      }
+    }
+  }
+}
+
 // Tab from the first stop goes through the stored order and comes round.
 void check_tab_order(const stored::window& w, HWND window, const std::vector<HWND>& made) {
   std::vector<HWND> stops(w.controls().size(), nullptr);
   for (const stored::control& c : w.controls()) {
     if (c.tab_order >= 0) stops[size_t(c.tab_order)] = made[size_t(&c - w.controls().data())];
   }
-  std::erase(stops, nullptr);
+  // Tab passes over a control that is disabled for now.
+  std::erase_if(stops, [](HWND stop) { return stop == nullptr || !IsWindowEnabled(stop); });
   std::string order;
   HWND at = stops.empty() ? nullptr : stops.front();
   for (size_t i = 0; i < stops.size(); ++i) {
@@ -412,32 +451,134 @@ int check_controls(int dpi, bool resized) {
       continue;
     }
     check_control(w, c, made[i], c.parent < 0 ? window : made[size_t(c.parent)], dpi);
-    if (c.type == stored::kind::list_view) check_columns(c, made[i], dpi);
-    if (c.type == stored::kind::combo_box) {
-      const auto style = DWORD(GetWindowLongPtrW(made[i], GWL_STYLE));
-      const DWORD type = style & 3;  // CBS_SIMPLE, CBS_DROPDOWN, CBS_DROPDOWNLIST
-      if (type != DWORD(c.editable ? CBS_DROPDOWN : CBS_DROPDOWNLIST)) {
-        differ(std::string(c.name) + ": combo box of kind " + std::to_string(type));
-      }
-    }
   }
+  check_kinds(w, made, dpi);
   if (made.size() == w.controls().size()) check_tab_order(w, window, made);
   check_names(w, made);
   std::printf("%s client %ld x %ld\n", w.name, client.right, client.bottom);
   return differences == 0 ? 0 : 1;
 }
 
+constexpr const stored::window* games_windows[] = {
+    &stored::Games_window,    &stored::Players_window,   &stored::Newcomer_window,
+    &stored::Findings_window, &stored::GamesHelp_window, &stored::GamesAbout_window};
+
+// The games program's windows, each where its layout puts it at DPI with
+// its columns, kinds of box, tab order and the labels that name its boxes;
+// after a resize the main window's controls where their anchors hold them.
+int check_games(int dpi, bool resized) {
+  HWND main_window = find_window(stored::Games_window.caption);
+  if (main_window == nullptr) return 1;
+  for (const stored::window* w : games_windows) {
+    const bool is_main = w == games_windows[0];
+    if (resized && !is_main) break;
+    check_window(*w, main_window, dpi, resized, is_main);
+    HWND window = find_window(w->caption);
+    if (window == nullptr) continue;
+    const std::vector<HWND> made = controls_of(*w, window);
+    check_kinds(*w, made, dpi);
+    if (std::find(made.begin(), made.end(), nullptr) == made.end()) {
+      check_tab_order(*w, window, made);
+    }
+    check_names(*w, made);
+  }
+  return differences == 0 ? 0 : 1;
+}
+
 HWND visible_window(const wchar_t* caption);
 
-// The stored name of the test layout's control that has the focus in the
-// visible window TITLE.
+// The table of the test layout's or the games program's window captioned
+// `caption`.
+const stored::window* table_of(const wchar_t* caption) {
+  if (std::wcscmp(caption, stored::Controls_window.caption) == 0) return &stored::Controls_window;
+  for (const stored::window* w : games_windows) {
+    if (std::wcscmp(caption, w->caption) == 0) return w;
+  }
+  return nullptr;
+}
+
+// The control NAME of the visible window TITLE, or null.
+HWND control_named(const wchar_t* caption, const char* name) {
+  HWND window = visible_window(caption);
+  const stored::window* w = table_of(caption);
+  if (window == nullptr || w == nullptr) return nullptr;
+  const std::vector<HWND> made = controls_of(*w, window);
+  for (const stored::control& c : w->controls()) {
+    if (std::strcmp(c.name, name) == 0) return made[size_t(&c - w->controls().data())];
+  }
+  return nullptr;
+}
+
+std::string utf8(const std::wstring& text) {
+  std::string out(text.size() * 4 + 1, '\0');
+  out.resize(size_t(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), out.data(),
+                                        int(out.size()), nullptr, nullptr)));
+  return out;
+}
+
+std::wstring item_text(HWND list, int row, int column) {
+  struct exchange {
+    LVITEMW item;
+    wchar_t text[256];
+  };
+  exchange here{};
+  here.item.iSubItem = column;
+  here.item.cchTextMax = 256;
+  here = ask_across(list, LVM_GETITEMTEXTW, WPARAM(row), here,
+                    [](exchange& data, exchange* there) { data.item.pszText = there->text; });
+  here.text[255] = L'\0';
+  return here.text;
+}
+
+// The rows of the list view NAME in the visible window TITLE, a line each,
+// its columns' texts apart by tabs, in UTF-8; the selected row marked "*".
+int print_items(const wchar_t* caption, const char* name) {
+  HWND list = control_named(caption, name);
+  if (list == nullptr) return 1;
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  const auto columns = int(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+  const auto rows = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  const auto selected = int(SendMessageW(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+  for (int row = 0; row < rows; ++row) {
+    std::string line = row == selected ? "*" : "";
+    for (int column = 0; column < columns; ++column) {
+      line += (column == 0 ? "" : "\t") + utf8(item_text(list, row, column));
+    }
+    std::printf("%s\n", line.c_str());
+  }
+  return 0;
+}
+
+// The text of the control NAME in the visible window TITLE, in UTF-8; for a
+// combo box also its list's items, a line each, after "dropped" or "closed".
+int print_text(const wchar_t* caption, const char* name) {
+  HWND control = control_named(caption, name);
+  if (control == nullptr) return 1;
+  std::printf("%s\n", utf8(text_of(control)).c_str());
+  if (class_of(control) != L"ComboBox") return 0;
+  const bool dropped = SendMessageW(control, CB_GETDROPPEDSTATE, 0, 0) != 0;
+  std::printf("%s\n", dropped ? "dropped" : "closed");
+  const auto items = int(SendMessageW(control, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < items; ++i) {
+    wchar_t item[256] = L"";
+    if (SendMessageW(control, CB_GETLBTEXTLEN, WPARAM(i), 0) < 256) {
+      SendMessageW(control, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(item));
+    }
+    std::printf("%s\n", utf8(item).c_str());
+  }
+  return 0;
+}
+
+// The stored name of the control that has the focus in the visible window
+// TITLE, of the test layout or the games program.
 int print_focus(const wchar_t* caption) {
   HWND window = visible_window(caption);
-  if (window == nullptr) return 1;
-  const std::vector<HWND> made = controls_of(stored::Controls_window, window);
+  const stored::window* w = table_of(caption);
+  if (window == nullptr || w == nullptr) return 1;
+  const std::vector<HWND> made = controls_of(*w, window);
   HWND focus = focus_of(window);
-  for (const stored::control& c : stored::Controls_window.controls()) {
-    const size_t i = size_t(&c - stored::Controls_window.controls().data());
+  for (const stored::control& c : w->controls()) {
+    const size_t i = size_t(&c - w->controls().data());
     // An editable combo box holds the focus in its own edit box.
     if (made[i] != nullptr && (focus == made[i] || GetParent(focus) == made[i])) {
       std::printf("%s\n", c.name);
@@ -455,9 +596,18 @@ int resize_window(const wchar_t* caption, int width, int height) {
   return 0;
 }
 
-const stored::control* stored_control(const std::string& window, const std::string& name) {
+const stored::window* window_named(const std::string& window) {
   for (const stored::window* w : windows) {
-    if (window != w->name) continue;
+    if (window == w->name) return w;
+  }
+  for (const stored::window* w : games_windows) {
+    if (window == w->name) return w;
+  }
+  return nullptr;
+}
+
+const stored::control* stored_control(const std::string& window, const std::string& name) {
+  if (const stored::window* w = window_named(window)) {
     for (const stored::control& c : w->controls()) {
       if (name == c.name) return &c;
     }
@@ -501,9 +651,7 @@ int check_fonts(int dpi, const char* report) {
     const stored::control* c = stored_control(l.window, l.control);
     if (c == nullptr) continue;
     stored::font font = c->face;
-    for (const stored::window* w : windows) {
-      if (l.window == w->name && font.face == nullptr) font = w->face;
-    }
+    if (font.face == nullptr) font = window_named(l.window)->face;
     const std::string what = l.window + "." + l.control + " (" + l.face + ")";
     // A face that rounds its ascent and descent each on its own may come a
     // pixel short; never above the stored height's proportion.
@@ -859,6 +1007,15 @@ int main(int argc, char** argv) {
   }
   if (argc == 3 && std::strcmp(argv[1], "show") == 0) return show_main(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "pixels") == 0) return print_pixels(argv[2]);
+  if (argc == 4 && std::strcmp(argv[1], "games") == 0) {
+    return check_games(std::atoi(argv[2]), std::strcmp(argv[3], "resized") == 0);
+  }
+  if (argc == 4 && std::strcmp(argv[1], "items") == 0) {
+    return print_items(widened(argv[2]).c_str(), argv[3]);
+  }
+  if (argc == 4 && std::strcmp(argv[1], "text") == 0) {
+    return print_text(widened(argv[2]).c_str(), argv[3]);
+  }
   if (argc == 3 && std::strcmp(argv[1], "focus") == 0) return print_focus(widened(argv[2]).c_str());
   if (argc == 3 && std::strcmp(argv[1], "repaint") == 0) {
     HWND window = visible_window(widened(argv[2]).c_str());
@@ -876,7 +1033,8 @@ int main(int argc, char** argv) {
   }
   std::fputs(
       "usage: read_windows layout|main|fonts|place|box|control|menu|tooltip|resolution|"
-      "resize|controls|resize-window|show|pixels|client-pixels|focus|repaint|screenshot|picture "
+      "resize|controls|games|items|text|resize-window|show|pixels|client-pixels|focus|repaint|"
+      "screenshot|picture "
       "ARGUMENT...\n",
       stderr);
   return 2;

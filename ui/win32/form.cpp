@@ -126,6 +126,7 @@ LRESULT form::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
       change_resolution(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;
     case WM_SIZE: follow_anchors(); break;
+    case WM_NEXTDLGCTL: move_focus(wparam, lparam); return 0;
     case WM_SHOWWINDOW:
       if (wparam) report_if_asked();
       break;
@@ -215,6 +216,20 @@ void form::add_tooltip(HWND control, const wchar_t* hint) {
   tool.uId = reinterpret_cast<UINT_PTR>(control);
   tool.lpszText = tip.data();
   SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+// What a dialog's own procedure does for the dialog manager, which asks
+// for it when a label's mnemonic sends the focus to the box it names: the
+// control `wparam` where `lparam` says so, else the next or (`wparam` set)
+// the previous stop; a box one types in with its text selected.
+void form::move_focus(WPARAM wparam, LPARAM lparam) {
+  HWND target = LOWORD(lparam) != 0 ? reinterpret_cast<HWND>(wparam)
+                                    : GetNextDlgTabItem(window_, GetFocus(), wparam != 0);
+  if (target == nullptr) return;
+  SetFocus(target);
+  if ((SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0) {
+    SendMessageW(target, EM_SETSEL, 0, -1);
+  }
 }
 
 const stored::control* form::stored_control(HWND control) const {

@@ -40,8 +40,9 @@ void form::report_if_asked() const {
       }
       text.bottom = LONG(lines.size()) * line_height(dc.get());
     } else {
-      // A mnemonic's & takes no room.
-      const UINT prefix = c.buddy >= 0 ? 0 : DT_NOPREFIX;
+      // A mnemonic's & takes no room: a button's, or a label's that names a box.
+      const bool mnemonic = c.type != stored::kind::label || c.buddy >= 0;
+      const UINT prefix = mnemonic ? 0 : DT_NOPREFIX;
       DrawTextW(dc.get(), c.text, -1, &text, DT_CALCRECT | prefix | DT_SINGLELINE);
     }
     // TMPF_FIXED_PITCH set means a proportional face.

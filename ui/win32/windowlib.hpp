@@ -120,6 +120,7 @@ class form {
   // Keeps each control that holds a right or bottom anchor at its stored
   // distance from that edge of its parent.
   void follow_anchors();
+  void move_focus(WPARAM wparam, LPARAM lparam);
   // Gives the control its place and size, `box` in this resolution's pixels.
   void place(size_t index, const stored::rect& box);
   void add_tooltip(HWND control, const wchar_t* hint);

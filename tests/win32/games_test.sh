@@ -1,0 +1,220 @@
+#!/bin/bash
+# The zip's Kvalmark games.exe under Wine on the X desktop that
+# tests/ui/desktop.sh started, with Windows set to DPI, read from another
+# process: its windows where their layouts put them, and a period's games
+# entered, corrected, deleted, undone and redone by the keys alone, each
+# step's GAMES.TXT held against the same entries through the Linux build's
+# kvalmark-cli; the club holds names beyond ASCII in Windows-1252.
+#   games_test.sh DPI ZIP READ_WINDOWS.EXE NATIVE_CLI PREFIX_DIR
+set -u
+dpi=$1 zip=$2 reader=$3 native_cli=$4 root=$5
+. "$(dirname "$0")/../support/poll.sh"
+failures=0
+fail() { echo "FAIL ($dpi dpi): $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/wine_session.sh"
+
+work=$(mktemp -d)
+report="$work/report.txt"
+export KVALMARK_WINDOW_REPORT="$(winepath -w "$report" 2>/dev/null)"
+pages="$work/pages"
+export KVALMARK_OPEN_PAGE="$(winepath -w "$pages" 2>/dev/null)"
+caption="Kvalmark games"
+exe="$work/Kvalmark games.exe"
+unzip -p "$zip" "Kvalmark games.exe" >"$exe" || fail "no Kvalmark games.exe in $zip"
+
+# The same club in both folders, "Lena Nyström" and "Åsa Öberg" in
+# Windows-1252 as Windows keeps them. (Letters beyond ASCII are not typed:
+# a key xdotool maps for them may reach Wine before the new keyboard map.)
+folder="$work/club" native="$work/native"
+mkdir "$folder" "$native"
+for f in "$folder" "$native"; do
+  printf '%s\r\n' "1850 Anna Berg" "1900 Erik Dahl" "2210 Per Strand" "2150 Karin Sand" \
+    "1800 Lars Holm" "1720 Olof Nyman" "2040 Maja Lind" "1650 Åsa Öberg" "1760 Lena Nyström" |
+    iconv -f UTF-8 -t CP1252 >"$f/CLUB.TXT"
+done
+cli() { (cd "$native" && "$native_cli" "$@") >/dev/null || fail "kvalmark-cli $*"; }
+
+visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+hidden() { ! visible "$1"; }
+active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+window_of() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+# The keys to the visible window CAPTION, activated first.
+keys() {  # caption key...
+  local window
+  window=$(window_of "$1")
+  shift
+  [ -n "$window" ] || return 1
+  xdotool windowactivate --sync "$window" 2>/dev/null
+  wait_until 5000 active "$window"
+  xdotool key --clearmodifiers "$@"
+}
+typed() {  # caption text: typed as the keyboard types it
+  local window
+  window=$(window_of "$1")
+  [ -n "$window" ] || return 1
+  xdotool windowactivate --sync "$window" 2>/dev/null
+  wait_until 5000 active "$window"
+  xdotool type --clearmodifiers --delay 30 "$2"
+}
+shot() {  # name
+  [ -n "${KVALMARK_SHOT_DIR:-}" ] || return 0
+  mkdir -p "$KVALMARK_SHOT_DIR"
+  wait_until 3000 screen_settled
+  cp "$work/screen.bmp" "$KVALMARK_SHOT_DIR/games-$1-$dpi.bmp"
+}
+games_lines() { tr -cd '\n' <"$folder/GAMES.TXT" 2>/dev/null | wc -c; }
+has_games() { [ "$(games_lines)" -eq "$1" ]; }
+same_games() { cmp -s "$folder/GAMES.TXT" "$native/GAMES.TXT"; }
+# GAMES.TXT as the window left it against the CLI's, once the window has
+# saved its count of games.
+games_agree() {  # what count
+  wait_until 10000 has_games "$2" || fail "$1: GAMES.TXT holds $(games_lines) games, not $2"
+  same_games || fail "$1: GAMES.TXT differs from kvalmark-cli's: $(diff <(tr -d '\r' <"$folder/GAMES.TXT" | iconv -f CP1252) <(tr -d '\r' <"$native/GAMES.TXT" | iconv -f CP1252) | tr '\n' ' ')"
+}
+rows() { read_windows items "$caption" GameList; }
+row_count_is() { [ "$(rows | wc -l)" -eq "$1" ]; }
+
+(cd "$folder" && exec wine "$exe") >/dev/null 2>&1 &
+program=$!
+wait_until 20000 visible "$caption" || fail "the main window did not open"
+
+# --- As stored ----------------------------------------------------------------
+until_holds read_windows games "$dpi" stored || fail "the windows differ from their layouts"
+[ "$(read_windows text "$caption" StatusLine)" = "0 games · RATING.TXT is not written yet" ] ||
+  fail "the status line says '$(read_windows text "$caption" StatusLine)'"
+[ "$(read_windows focus "$caption")" = DateEdit ] || fail "the focus is not in the date box at start"
+
+# --- Ten games by names, by the keys alone --------------------------------------
+# date|white as typed|result key|black as typed|result as the CLI takes it
+games=("2026-12-01|olof|1|maja|1-0" "2026-12-01|anna|x|erik|x-x" "2026-12-01|per|0|karin|0-1"
+  "2026-12-01|lars|1|lena|1-0" "2026-12-08|maja|x|anna|x-x" "2026-12-08|erik|1|per|1-0"
+  "2026-12-08|karin|0|lars|0-1" "2026-12-08|lena|X|olof|x-x" "2026-12-15|anna|1|per|1-0"
+  "2026-12-15|olof|x|erik|x-x")
+count=0
+for game in "${games[@]}"; do
+  IFS='|' read -r date white key black result <<<"$game"
+  # The date box by its label's mnemonic, its text replaced.
+  keys "$caption" alt+d ctrl+a
+  typed "$caption" "$date"
+  keys "$caption" Tab
+  typed "$caption" "$white"
+  if [ $count -eq 3 ]; then
+    offered() { read_windows text "$caption" WhiteBox | grep -qx dropped; }
+    wait_until 5000 offered || fail "typing '$white' offers no names"
+    [ "$(read_windows text "$caption" WhiteBox)" = $'lars\ndropped\nLars Holm' ] ||
+      fail "typing '$white' offers: $(read_windows text "$caption" WhiteBox | tr '\n' ' ')"
+    shot completion
+  fi
+  keys "$caption" Tab "$key" Tab
+  typed "$caption" "$black"
+  keys "$caption" Tab Return
+  count=$((count + 1))
+  cli game add --date "$date" "$white" "$result" "$black"
+  games_agree "game $count" $count
+done
+until_holds row_count_is 10 || fail "the list shows $(rows | wc -l) games after ten"
+rows | grep -qxF "4	2026-12-01	Lars Holm	1-0	Lena Nyström" ||
+  fail "the list does not show game 4 as Lars Holm 1-0 Lena Nyström: $(rows | sed -n 4p)"
+grep -q $'Lena Nystr\xf6m' "$folder/GAMES.TXT" || fail "GAMES.TXT does not hold Lena Nyström in Windows-1252"
+shot games
+
+# --- A correction, a deletion, Undo and Redo ---------------------------------------
+# Game 3 from the list, by F2, its result changed; Enter keeps the change.
+keys "$caption" alt+d shift+Tab Home Down Down F2
+shown() { [ "$(read_windows text "$caption" WhiteBox | head -1)" = "Per Strand" ]; }
+wait_until 5000 shown || fail "F2 on game 3 shows '$(read_windows text "$caption" WhiteBox | head -1)'"
+keys "$caption" alt+r 1 Return
+cli game edit 3 --date 2026-12-01 per 1-0 karin
+games_agree "the correction" 10
+# Game 5 deleted from the list by Del.
+keys "$caption" alt+d shift+Tab Home Down Down Down Down
+cp "$folder/GAMES.TXT" "$work/before-delete"
+keys "$caption" Delete
+cli game delete 5
+games_agree "the deletion" 9
+cp "$folder/GAMES.TXT" "$work/after-delete"
+keys "$caption" ctrl+z
+undone() { cmp -s "$folder/GAMES.TXT" "$work/before-delete"; }
+wait_until 10000 undone || fail "Undo did not bring game 5 back"
+keys "$caption" ctrl+y
+redone() { cmp -s "$folder/GAMES.TXT" "$work/after-delete"; }
+wait_until 10000 redone || fail "Redo did not delete game 5 again"
+until_holds row_count_is 9 || fail "the list shows $(rows | wc -l) games after Redo"
+
+# --- A name that is no member's: a player outside the club -----------------------
+keys "$caption" alt+d ctrl+a
+typed "$caption" 2026-12-15
+keys "$caption" alt+w
+typed "$caption" "anna"
+keys "$caption" Tab x Tab
+typed "$caption" "Jan Gast"
+keys "$caption" Tab Return
+wait_until 10000 visible "Not a member" || fail "a name that is no member's asks nothing"
+[ "$(read_windows focus "Not a member")" = RatingEdit ] || fail "the question's focus is not on the rating"
+until_holds read_windows games "$dpi" stored || fail "the question differs from its layout"
+shot newcomer
+typed "Not a member" 2105
+keys "Not a member" alt+o
+wait_until 10000 hidden "Not a member" || fail "Alt+O did not close the question"
+cli game add --date 2026-12-15 anna x-x "2105 Jan Gast"
+games_agree "a player outside the club" 10
+
+# --- Writing RATING.TXT, and calculating -----------------------------------------
+keys "$caption" ctrl+s
+cli write
+rating_written() { cmp -s "$folder/RATING.TXT" "$native/RATING.TXT"; }
+wait_until 10000 rating_written || fail "RATING.TXT differs from kvalmark-cli's"
+keys "$caption" F9
+page_handed() { [ -s "$pages" ]; }
+wait_until 10000 page_handed || fail "Calculate handed no page to the browser"
+cli rate
+cli export --html LIST.HTML
+cmp -s "$folder/RESULTAT.TXT" "$native/RESULTAT.TXT" || fail "RESULTAT.TXT differs from kvalmark-cli's"
+[ "$(tr -d '\r' <"$pages")" = "$(winepath -w "$folder" 2>/dev/null)\\LIST.HTML" ] ||
+  fail "Calculate handed '$(cat "$pages")' to the browser"
+cmp -s "$folder/LIST.HTML" "$native/LIST.HTML" || fail "the list page differs from kvalmark-cli's"
+said() { read_windows text "$caption" StatusLine | grep -qx "Wrote [0-9]* players to RESULTAT.TXT."; }
+wait_until 5000 said || fail "after Calculate the status line says '$(read_windows text "$caption" StatusLine)'"
+
+# --- Another program's change, taken in when the window is activated again -------
+keys "$caption" F1
+wait_until 10000 visible Help || fail "F1 opened no Help"
+shot help
+(cd "$folder" && "$native_cli" game add erik 1-0 maja) >/dev/null || fail "kvalmark-cli beside the window"
+keys Help Return
+wait_until 10000 hidden Help || fail "Enter did not close Help"
+until_holds row_count_is 11 || fail "the window did not take in the game another program added"
+rows | tail -1 | grep -qxF "11		Erik Dahl	1-0	Maja Lind" || fail "the game taken in is $(rows | tail -1)"
+
+# --- The other dialogs, and every word in its box -----------------------------
+keys "$caption" ctrl+p
+wait_until 10000 visible Players || fail "Ctrl+P opened no Players"
+until_holds eval '[ "$(read_windows items Players MemberList | wc -l)" -eq 9 ]' ||
+  fail "Players lists $(read_windows items Players MemberList | wc -l) members"
+read_windows items Players MemberList | grep -qxF "Åsa Öberg	1650	0" &&
+  read_windows items Players MemberList | grep -qxF "Lena Nyström	1760	2" ||
+  fail "Players does not show Åsa Öberg and Lena Nyström: $(read_windows items Players MemberList | tail -2 | tr '\n' ' ')"
+shot players
+keys Players Escape
+wait_until 10000 hidden Players || fail "Escape did not close Players"
+keys "$caption" alt+h a
+wait_until 10000 visible About... || fail "Alt+H A opened no About"
+shot about
+keys About... Return
+wait_until 10000 hidden About... || fail "Enter did not close About"
+read_windows fonts "$dpi" "$report" || fail "fonts differ from their layouts"
+
+# --- Resized: every anchored control where its anchor holds it ---------------
+read -r _ _ width height <<<"$(read_windows place "$caption")"
+read_windows resize-window "$caption" $((width + 150)) $((height + 90))
+grown() { read -r _ _ w _ <<<"$(read_windows place "$caption")"; [ "$w" = $((width + 150)) ]; }
+wait_until 10000 grown || fail "the window was not resized"
+until_holds read_windows games "$dpi" resized || fail "anchored controls did not follow the resize"
+shot resized
+
+keys "$caption" alt+x
+wait_until 10000 hidden "$caption" || fail "Alt+X did not close the window"
+wait "$program" 2>/dev/null
+rm -rf "$work"
+[ $failures -eq 0 ] && echo "games program at $dpi dpi ok"
+[ $failures -eq 0 ]
