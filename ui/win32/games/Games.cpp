@@ -106,9 +106,13 @@ void TGamesForm::show_games() {
 }
 
 void TGamesForm::show_status(const std::string& message) {
+  // An edit's remark first, then what keeps the files from showing, then
+  // what a reading did of its own accord.
   const std::string& problem = book_.problem();
+  const std::string& notice = book_.notice();
   const std::string text = !message.empty()   ? message
                            : !problem.empty() ? problem
+                           : !notice.empty()  ? notice
                                               : book_.status_line();
   SetWindowTextW(StatusLine, from_utf8(text).c_str());
   update_menu();
