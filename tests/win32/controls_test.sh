@@ -13,7 +13,6 @@ failures=0
 fail() { echo "FAIL ($dpi dpi): $*"; failures=$((failures + 1)); }
 caption=Controls
 
-visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 work=$(mktemp -d)
 shot() {  # name
   [ -n "${KVALMARK_SHOT_DIR:-}" ] || return 0

@@ -34,20 +34,7 @@ for f in "$folder" "$native"; do
 done
 cli() { (cd "$native" && "$native_cli" "$@") >/dev/null || fail "kvalmark-cli $*"; }
 
-visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
-hidden() { ! visible "$1"; }
-active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 window_of() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
-# The keys to the visible window CAPTION, activated first.
-keys() {  # caption key...
-  local window
-  window=$(window_of "$1")
-  shift
-  [ -n "$window" ] || return 1
-  xdotool windowactivate --sync "$window" 2>/dev/null
-  wait_until 5000 active "$window"
-  xdotool key --clearmodifiers "$@"
-}
 typed() {  # caption text: typed as the keyboard types it
   local window
   window=$(window_of "$1")

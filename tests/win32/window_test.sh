@@ -18,8 +18,6 @@ report="$work/report.txt"
 export KVALMARK_WINDOW_REPORT="$(winepath -w "$report" 2>/dev/null)"
 program=""
 
-visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
-hidden() { ! visible "$1"; }
 # Waits until the visible window CAPTION is there (or, with "gone", is not).
 wait_for() {  # caption [gone]
   if [ "${2:-}" = gone ]; then wait_until 10000 hidden "$1"; else wait_until 10000 visible "$1"; fi
@@ -27,16 +25,6 @@ wait_for() {  # caption [gone]
 # What must not happen is polled for as long as a key takes to do something.
 stays() { holds_for 300 "$@"; }
 no_result_in() { [ ! -e "$1/RESULTAT.TXT" ]; }
-active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
-keys() {  # caption key...
-  local window
-  window=$(xdotool search --onlyvisible --name "^$1\$" | head -1)
-  shift
-  [ -n "$window" ] || return 1
-  xdotool windowactivate --sync "$window" 2>/dev/null
-  wait_until 5000 active "$window"
-  xdotool key --clearmodifiers "$@"
-}
 # The zip's program, named as a user may have it, in capitals: the error
 # box's caption comes from the file's name.
 unzip -p "$zip" Kvalmark.exe >"$work/KVALMARK.EXE" || fail "no Kvalmark.exe in $zip"

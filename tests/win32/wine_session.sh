@@ -1,7 +1,8 @@
 # Sourced by the Windows window tests, with $root, $dpi and $reader set: a
 # Wine prefix of its own in the build tree, made once, one server for the
-# whole test, the reader of windows from another process, and whether the
-# screen has settled (its last look kept in $work/screen.bmp).
+# whole test, the reader of windows from another process, a window found and
+# sent keys, and whether the screen has settled (its last look kept in
+# $work/screen.bmp).
 # A prefix of its own in the build tree: Windows set to DPI, nothing reaching
 # the real home or its menus, and as fonts only stand-ins under the faces
 # Windows has, so that no font of this machine answers for another.
@@ -38,6 +39,20 @@ read_windows() {
   status=$?
   [ -z "$out" ] || printf '%s\n' "${out//$'\r'/}"
   return $status
+}
+
+# The visible window CAPTION, and the keys to it, activated first.
+visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+hidden() { ! visible "$1"; }
+active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+keys() {  # caption key...
+  local window
+  window=$(xdotool search --onlyvisible --name "^$1\$" | head -1)
+  shift
+  [ -n "$window" ] || return 1
+  xdotool windowactivate --sync "$window" 2>/dev/null
+  wait_until 5000 active "$window"
+  xdotool key --clearmodifiers "$@"
 }
 
 # Whether the screen is as the last look found it: the window manager and

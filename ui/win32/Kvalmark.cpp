@@ -74,12 +74,7 @@ LRESULT TSDIAppForm::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_ACTIVATE:
       // Back to the control that had the focus, after another program.
-      if (LOWORD(wparam) == WA_INACTIVE) {
-        if (HWND focus = GetFocus(); focus != nullptr && IsChild(handle(), focus)) focus_ = focus;
-      } else if (focus_ != nullptr && IsChild(handle(), focus_)) {
-        SetFocus(focus_);
-        return 0;
-      }
+      if (keep_focus(wparam)) return 0;
       break;
     case WM_CLOSE:
       // As the main window, closing it ends the program; the windows go when

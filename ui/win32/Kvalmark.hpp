@@ -50,7 +50,6 @@ class TSDIAppForm : public form {
   void align_tool_bar();
 
   HACCEL keys_;
-  HWND focus_ = nullptr;  // where the focus was when the window lost it
   TAboutBox1* AboutBox1_ = nullptr;
   TAboutBox2* AboutBox2_ = nullptr;
 };

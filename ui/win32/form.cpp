@@ -222,6 +222,16 @@ void form::add_tooltip(HWND control, const wchar_t* hint) {
 // for it when a label's mnemonic sends the focus to the box it names: the
 // control `wparam` where `lparam` says so, else the next or (`wparam` set)
 // the previous stop; a box one types in with its text selected.
+bool form::keep_focus(WPARAM activation) {
+  if (LOWORD(activation) == WA_INACTIVE) {
+    if (HWND focus = GetFocus(); focus != nullptr && IsChild(window_, focus)) focus_ = focus;
+    return false;
+  }
+  if (focus_ == nullptr || !IsChild(window_, focus_)) return false;
+  SetFocus(focus_);
+  return true;
+}
+
 void form::move_focus(WPARAM wparam, LPARAM lparam) {
   HWND target = LOWORD(lparam) != 0 ? reinterpret_cast<HWND>(wparam)
                                     : GetNextDlgTabItem(window_, GetFocus(), wparam != 0);

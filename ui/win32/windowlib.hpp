@@ -108,6 +108,10 @@ class form {
   // Puts every control in its place at this resolution, with its font.
   virtual void lay_out();
   LRESULT default_message(UINT message, WPARAM wparam, LPARAM lparam);
+  // For WM_ACTIVATE: notes which control has the focus when another window
+  // takes it, and gives it back when this one is activated again; true
+  // when it did.
+  bool keep_focus(WPARAM activation);
   // Sets the client size for this resolution and returns the outer size.
   SIZE fit_to_client();
   const stored::window& layout() const { return layout_; }
@@ -144,6 +148,7 @@ class form {
   std::vector<gdi_object<HBITMAP>> pictures_;  // one per control, null for none
   picture_drawing picture_{};                  // which drawing pictures_ hold
   bool reported_ = false;
+  HWND focus_ = nullptr;  // where the focus was when the window lost it
 };
 
 // A list view in report form: its rows, a text for each column, shown anew

@@ -412,16 +412,9 @@ LRESULT TGamesForm::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_INITMENUPOPUP: update_menu(); break;
     case WM_ACTIVATE:
-      if (LOWORD(wparam) == WA_INACTIVE) {
-        if (HWND focus = GetFocus(); focus != nullptr && IsChild(handle(), focus)) focus_ = focus;
-        break;
-      }
-      run_handler(handle(), [this] { take_in_changes(); });
+      if (LOWORD(wparam) != WA_INACTIVE) run_handler(handle(), [this] { take_in_changes(); });
       // Back to the control that had the focus, after another program.
-      if (focus_ != nullptr && IsChild(handle(), focus_)) {
-        SetFocus(focus_);
-        return 0;
-      }
+      if (keep_focus(wparam)) return 0;
       break;
     case WM_CLOSE:
       // As the main window, closing it ends the program.

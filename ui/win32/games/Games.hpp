@@ -94,7 +94,6 @@ class TGamesForm : public form {
   std::optional<std::size_t> correcting_;   // the game the entry row shows for Change
   std::optional<entry::game_entry> shown_;  // that game as the files held it
   bool completing_ = false;
-  HWND focus_ = nullptr;  // where the focus was when the window lost it
 };
 
 }  // namespace kvalmark::ui
