@@ -182,6 +182,36 @@ read_windows items Players MemberList | grep -qxF "Åsa Öberg	1650	0" &&
   read_windows items Players MemberList | grep -qxF "Lena Nyström	1760	2" ||
   fail "Players does not show Åsa Öberg and Lena Nyström: $(read_windows items Players MemberList | tail -2 | tr '\n' ' ')"
 shot players
+# A member added, renamed, given another rating and removed, by the keys
+# alone, each time CLUB.TXT as kvalmark-cli's same edit leaves it.
+same_club() { cmp -s "$folder/CLUB.TXT" "$native/CLUB.TXT"; }
+club_agrees() {  # what
+  wait_until 10000 same_club || fail "$1: CLUB.TXT differs from kvalmark-cli's: $(diff <(iconv -f CP1252 <"$folder/CLUB.TXT") <(iconv -f CP1252 <"$native/CLUB.TXT") | tr '\n' ' ')"
+}
+keys Players alt+n
+typed Players "Nils Falk"
+keys Players alt+a
+typed Players 1700
+keys Players Return
+cli player add "Nils Falk" 1700
+club_agrees "a member added"
+keys Players alt+n
+typed Players "Nils Falkner"
+keys Players alt+e
+cli player rename "Nils Falk" "Nils Falkner"
+club_agrees "a member renamed"
+keys Players alt+a
+typed Players 1710
+keys Players alt+c
+cli player rating "Nils Falkner" 1710
+club_agrees "a new rating"
+keys Players alt+m
+# The question, captioned as the program: Enter is its Yes.
+asked() { [ "$(xdotool search --onlyvisible --name "^$caption\$" | wc -l)" -eq 2 ]; }
+wait_until 10000 asked || fail "Remove did not ask"
+xdotool key --clearmodifiers Return
+cli player remove "Nils Falkner"
+club_agrees "a member removed"
 keys Players Escape
 wait_until 10000 hidden Players || fail "Escape did not close Players"
 keys "$caption" alt+h a
@@ -198,6 +228,27 @@ grown() { read -r _ _ w _ <<<"$(read_windows place "$caption")"; [ "$w" = $((wid
 wait_until 10000 grown || fail "the window was not resized"
 until_holds read_windows games "$dpi" resized || fail "anchored controls did not follow the resize"
 shot resized
+
+# --- A monitor of another resolution ----------------------------------------
+other=$([ "$dpi" -eq 144 ] && echo 96 || echo 144)
+read_windows resolution-of "$caption" "$other"
+until_holds read_windows games "$other" resized || fail "the window did not scale to $other dpi"
+read_windows fonts "$other" "$report" >/dev/null || fail "fonts did not follow to $other dpi"
+
+# --- The next period, as kvalmark-cli starts it from the same files -----------
+cp "$folder/GAMES.TXT" "$native/GAMES.TXT"
+keys "$caption" F9
+cli rate
+keys "$caption" alt+f n
+wait_until 10000 asked || fail "Next period did not ask"
+xdotool key --clearmodifiers Return
+cli new-period
+period_done() { [ "$(ls "$folder" | grep -cv '\.TXT$\|\.HTML$')" -ge 1 ] && ! [ -s "$folder/GAMES.TXT" ]; }
+wait_until 10000 period_done || fail "the next period was not started: $(ls "$folder" | tr '\n' ' ')"
+tree_of() { (cd "$1" && find . -name LIST.HTML -prune -o -type f -print | LC_ALL=C sort | xargs md5sum); }
+[ "$(tree_of "$folder")" = "$(tree_of "$native")" ] ||
+  fail "after the next period: $(diff <(tree_of "$folder") <(tree_of "$native") | tr '\n' ' ')"
+until_holds row_count_is 0 || fail "the list shows $(rows | wc -l) games in the new period"
 
 keys "$caption" alt+x
 wait_until 10000 hidden "$caption" || fail "Alt+X did not close the window"

@@ -16,6 +16,7 @@
 //   read_windows tooltip         the text of the tooltip on show
 //   read_windows resolution DPI  tells the main window it is now on a monitor
 //                                of DPI, as Windows does when it moves there
+//   read_windows resolution-of TITLE DPI  the same for the visible window TITLE
 //   read_windows resize WIDTH    gives the main window that outer width
 //   read_windows controls DPI stored|resized  the test layout's window
 //                                (tests/layouts/Controls.ui): its controls
@@ -883,8 +884,7 @@ int show_main(const char* how) {
 // What Windows sends a window moved to a monitor of another resolution: the
 // new resolution and a rectangle it suggests, which lives in the window's
 // own process.
-int change_resolution(int dpi) {
-  HWND window = find_window(stored::Kvalmark_window.caption);
+int change_resolution(HWND window, int dpi) {
   if (window == nullptr) return 1;
   DWORD process_id = 0;
   GetWindowThreadProcessId(window, &process_id);
@@ -996,7 +996,10 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "menu") == 0) return print_menu_of(argv[2]);
   if (argc == 2 && std::strcmp(argv[1], "tooltip") == 0) return print_tooltip();
   if (argc == 3 && std::strcmp(argv[1], "resolution") == 0) {
-    return change_resolution(std::atoi(argv[2]));
+    return change_resolution(find_window(stored::Kvalmark_window.caption), std::atoi(argv[2]));
+  }
+  if (argc == 4 && std::strcmp(argv[1], "resolution-of") == 0) {
+    return change_resolution(visible_window(widened(argv[2]).c_str()), std::atoi(argv[3]));
   }
   if (argc == 3 && std::strcmp(argv[1], "resize") == 0) return resize_main(std::atoi(argv[2]));
   if (argc == 4 && std::strcmp(argv[1], "controls") == 0) {
@@ -1033,7 +1036,8 @@ int main(int argc, char** argv) {
   }
   std::fputs(
       "usage: read_windows layout|main|fonts|place|box|control|menu|tooltip|resolution|"
-      "resize|controls|games|items|text|resize-window|show|pixels|client-pixels|focus|repaint|"
+      "resolution-of|resize|controls|games|items|text|resize-window|show|pixels|client-pixels|"
+      "focus|repaint|"
       "screenshot|picture "
       "ARGUMENT...\n",
       stderr);
