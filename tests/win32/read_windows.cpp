@@ -206,8 +206,8 @@ void check_control(const stored::window& w, const stored::control& c, HWND contr
     differ(name + ": class " + narrow(class_of(control)));
   }
   // A box one types in or picks from holds only what is in it, never its name.
-  const bool holds_entries = c.type == stored::kind::edit || c.type == stored::kind::combo_box ||
-                             c.type == stored::kind::list_view;
+  // A list view shows no text of its own: its text is its name.
+  const bool holds_entries = c.type == stored::kind::edit || c.type == stored::kind::combo_box;
   // A label the layout gives no text the program fills.
   const bool filled = c.text == nullptr && (holds_entries || c.type == stored::kind::label);
   const wchar_t* text = c.text != nullptr ? c.text : c.accessible_name;

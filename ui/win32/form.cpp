@@ -44,11 +44,11 @@ void register_classes(WNDPROC form_procedure) {
 }
 
 // What a control's window text holds: its own text, or for a control that
-// shows none, the name a screen reader gives it; a box one types in or picks
-// from holds only what is in it.
+// shows none, the name a screen reader gives it (a list view's too, which
+// shows no text of its own); a box one types in or picks from holds only
+// what is in it, and is named by the label before it.
 const wchar_t* window_text(const stored::control& c) {
-  const bool holds_entries = c.type == stored::kind::edit || c.type == stored::kind::combo_box ||
-                             c.type == stored::kind::list_view;
+  const bool holds_entries = c.type == stored::kind::edit || c.type == stored::kind::combo_box;
   return c.text != nullptr || holds_entries ? c.text : c.accessible_name;
 }
 
