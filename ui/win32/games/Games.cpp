@@ -23,13 +23,19 @@ bool same_case_aside(const std::wstring& a, const std::wstring& b) {
                          b.c_str(), int(b.size()), nullptr, nullptr, 0) == CSTR_EQUAL;
 }
 
-// Sets the menu item's text before its short cut, keeping the short cut.
-void set_item_text(HMENU menu, UINT id, const std::wstring& text, bool enabled) {
-  wchar_t now[256] = L"";
-  GetMenuStringW(menu, id, now, 256, MF_BYCOMMAND);
-  const std::wstring shown(now);
-  const std::size_t tab = shown.find(L'\t');
-  std::wstring item = L"&" + text + (tab == std::wstring::npos ? L"" : shown.substr(tab));
+std::wstring item_text(HMENU menu, UINT id) {
+  wchar_t text[256] = L"";
+  GetMenuStringW(menu, id, text, 256, MF_BYCOMMAND);
+  return text;
+}
+
+// Sets the menu item's text before its short cut, keeping the short cut;
+// `text` empty gives back the stored one.
+void set_item_text(HMENU menu, UINT id, const std::wstring& stored, const std::wstring& text,
+                   bool enabled) {
+  const std::size_t tab = stored.find(L'\t');
+  const std::wstring item =
+      text.empty() ? stored : L"&" + text + (tab == std::wstring::npos ? L"" : stored.substr(tab));
   ModifyMenuW(menu, id, MF_BYCOMMAND | MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), id,
               item.c_str());
 }
@@ -70,7 +76,9 @@ TGamesForm::TGamesForm(entry::games_book& book)
       DeleteButton(control(stored::Games_control::DeleteButton)),
       StatusLine(control(stored::Games_control::StatusLine)),
       book_(book),
-      keys_(LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(KEYS_Games))) {
+      keys_(LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(KEYS_Games))),
+      undo_item_(item_text(GetMenu(handle()), ID_Games_UndoItem)),
+      redo_item_(item_text(GetMenu(handle()), ID_Games_RedoItem)) {
   fit_to_client();
   fill_result_choices();
 }
@@ -362,10 +370,10 @@ void TGamesForm::ExitItemClick() { PostMessageW(handle(), WM_CLOSE, 0, 0); }
 void TGamesForm::update_menu() {
   HMENU menu = GetMenu(handle());
   EnableWindow(ChangeButton, correcting_.has_value());
-  set_item_text(menu, ID_Games_UndoItem, book_.can_undo() ? from_utf8(book_.undo_text()) : L"Undo",
-                book_.can_undo());
-  set_item_text(menu, ID_Games_RedoItem, book_.can_redo() ? from_utf8(book_.redo_text()) : L"Redo",
-                book_.can_redo());
+  set_item_text(menu, ID_Games_UndoItem, undo_item_,
+                book_.can_undo() ? from_utf8(book_.undo_text()) : L"", book_.can_undo());
+  set_item_text(menu, ID_Games_RedoItem, redo_item_,
+                book_.can_redo() ? from_utf8(book_.redo_text()) : L"", book_.can_redo());
 }
 
 void TGamesForm::show_default_button() {

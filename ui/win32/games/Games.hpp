@@ -90,6 +90,7 @@ class TGamesForm : public form {
 
   entry::games_book& book_;
   HACCEL keys_;
+  std::wstring undo_item_, redo_item_;  // the Edit menu's items as stored
   std::optional<dialogs> dialogs_;
   std::optional<std::size_t> correcting_;   // the game the entry row shows for Change
   std::optional<entry::game_entry> shown_;  // that game as the files held it
