@@ -104,6 +104,12 @@ rows | grep -qxF "4	2026-12-01	Lars Holm	1-0	Lena Nyström" ||
   fail "the list does not show game 4 as Lars Holm 1-0 Lena Nyström: $(rows | sed -n 4p)"
 grep -q $'Lena Nystr\xf6m' "$folder/GAMES.TXT" || fail "GAMES.TXT does not hold Lena Nyström in Windows-1252"
 shot games
+# Del in a box one types in deletes a character there, never a game.
+cp "$folder/GAMES.TXT" "$work/before-del"
+keys "$caption" alt+d Home Delete
+one_deleted() { [ "$(read_windows text "$caption" DateEdit)" = 026-12-15 ]; }
+wait_until 5000 one_deleted || fail "Del in the date box left '$(read_windows text "$caption" DateEdit)'"
+cmp -s "$folder/GAMES.TXT" "$work/before-del" || fail "Del in the date box deleted a game"
 
 # --- A correction, a deletion, Undo and Redo ---------------------------------------
 # Game 3 from the list, by F2, its result changed; Enter keeps the change.
