@@ -5,9 +5,10 @@
 # entered, corrected, deleted, undone and redone by the keys alone, each
 # step's GAMES.TXT held against the same entries through the Linux build's
 # kvalmark-cli; the club holds names beyond ASCII in Windows-1252.
-#   games_test.sh DPI ZIP READ_WINDOWS.EXE NATIVE_CLI PREFIX_DIR
+#   games_test.sh DPI ZIP READ_WINDOWS.EXE NATIVE_CLI PREFIX_DIR EXAMPLE
+# EXAMPLE is a hand-made RATING.TXT with findings, for the import.
 set -u
-dpi=$1 zip=$2 reader=$3 native_cli=$4 root=$5
+dpi=$1 zip=$2 reader=$3 native_cli=$4 root=$5 example=$6
 . "$(dirname "$0")/../support/poll.sh"
 failures=0
 fail() { echo "FAIL ($dpi dpi): $*"; failures=$((failures + 1)); }
@@ -255,6 +256,35 @@ tree_of() { (cd "$1" && find . -name LIST.HTML -prune -o -type f -print | LC_ALL
 [ "$(tree_of "$folder")" = "$(tree_of "$native")" ] ||
   fail "after the next period: $(diff <(tree_of "$folder") <(tree_of "$native") | tr '\n' ' ')"
 until_holds row_count_is 0 || fail "the list shows $(rows | wc -l) games in the new period"
+
+# --- Import of a hand-made RATING.TXT, its findings listed --------------------
+imported() {  # what: asks, lists the findings as kvalmark-cli check words them, closes
+  keys "$caption" alt+f i
+  wait_until 10000 asked || { fail "$1: Import did not ask"; return; }
+  xdotool key --clearmodifiers Return
+  wait_until 10000 visible "Import RATING.TXT" || { fail "$1: no findings shown"; return; }
+  local want
+  want=$(cd "$native" && "$native_cli" check 2>/dev/null | tr -d '\r' | grep -v '^RATING.TXT: ')
+  [ "$(read_windows items "Import RATING.TXT" FindingList)" = "$want" ] ||
+    fail "$1: the findings are '$(read_windows items "Import RATING.TXT" FindingList)', not '$want'"
+  shot "findings-$2"
+  keys "Import RATING.TXT" Return
+  wait_until 10000 hidden "Import RATING.TXT" || fail "$1: Enter did not close the findings"
+}
+# The import makes the club's files anew: the old ones moved away first.
+for f in "$folder" "$native"; do
+  mkdir "$f/old" && mv "$f/CLUB.TXT" "$f/GAMES.TXT" "$f/old/"
+  cp "$example" "$f/RATING.TXT"
+done
+imported "a file with findings" found
+[ ! -e "$folder/CLUB.TXT" ] || fail "an import with findings wrote CLUB.TXT"
+for f in "$folder" "$native"; do
+  sed -i 's/^0 2000 Karin Sand/0 2150 Karin Sand/; s/^1 1980 Lars Holm/1 1800 Lars Holm/' "$f/RATING.TXT"
+done
+imported "a mended file" mended
+cli import
+club_agrees "an import"
+games_agree "an import" "$(tr -cd '\n' <"$native/GAMES.TXT" | wc -c)"
 
 keys "$caption" alt+x
 wait_until 10000 hidden "$caption" || fail "Alt+X did not close the window"

@@ -1,5 +1,7 @@
 #include "Findings.hpp"
 
+#include <commctrl.h>
+
 #include "Findings_layout.hpp"
 
 namespace kvalmark::ui {
@@ -15,7 +17,21 @@ void TFindingsForm::show_findings(const std::string& outcome,
   std::vector<std::vector<std::wstring>> rows;
   for (const std::string& finding : findings) rows.push_back({from_utf8(finding)});
   show_rows(FindingList, rows);
+  widen_to_findings();
   exec();
+}
+
+// A finding is longer than the stored column: the column grows to the
+// longest, never below its stored width, and the list scrolls across to it.
+void TFindingsForm::widen_to_findings() {
+  const int stored =
+      scaled(stored::Findings_window.controls()[stored::Findings_control::FindingList.index]
+                 .columns()[0]
+                 .width);
+  SendMessageW(FindingList, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE);
+  if (SendMessageW(FindingList, LVM_GETCOLUMNWIDTH, 0, 0) < stored) {
+    SendMessageW(FindingList, LVM_SETCOLUMNWIDTH, 0, stored);
+  }
 }
 
 void TFindingsForm::on_command(int id) {

@@ -19,6 +19,9 @@ class TFindingsForm : public modal_dialog {
 
  protected:
   void on_command(int id) override;
+
+ private:
+  void widen_to_findings();
 };
 
 }  // namespace kvalmark::ui
