@@ -167,7 +167,7 @@ cmp -s "$folder/RESULTAT.TXT" "$native/RESULTAT.TXT" || fail "RESULTAT.TXT diffe
 [ "$(tr -d '\r' <"$pages")" = "$(winepath -w "$folder" 2>/dev/null)\\LIST.HTML" ] ||
   fail "Calculate handed '$(cat "$pages")' to the browser"
 cmp -s "$folder/LIST.HTML" "$native/LIST.HTML" || fail "the list page differs from kvalmark-cli's"
-said() { read_windows text "$caption" StatusLine | grep -qx "Wrote [0-9]* players to RESULTAT.TXT."; }
+said() { read_windows text "$caption" StatusLine | grep -q " · Wrote [0-9]* players to RESULTAT.TXT.$"; }
 wait_until 5000 said || fail "after Calculate the status line says '$(read_windows text "$caption" StatusLine)'"
 
 # --- Another program's change, taken in when the window is activated again -------

@@ -114,14 +114,13 @@ void TGamesForm::show_games() {
 }
 
 void TGamesForm::show_status(const std::string& message) {
-  // An edit's remark first, then what keeps the files from showing, then
-  // what a reading did of its own accord.
+  // How things stand, then the last edit's remark or what a reading did of
+  // its own accord; what keeps the files from showing, alone.
   const std::string& problem = book_.problem();
-  const std::string& notice = book_.notice();
-  const std::string text = !message.empty()   ? message
-                           : !problem.empty() ? problem
-                           : !notice.empty()  ? notice
-                                              : book_.status_line();
+  const std::string& remark = !message.empty() ? message : book_.notice();
+  const std::string text = !problem.empty() ? problem
+                           : remark.empty() ? book_.status_line()
+                                            : book_.status_line() + " \u00b7 " + remark;
   SetWindowTextW(StatusLine, from_utf8(text).c_str());
   update_menu();
 }
