@@ -1,4 +1,4 @@
-# cmake -DBUILD=... -DICON=... -DSTAGE=... -DWIXL=... -DSOURCE=kvalmark.wxs -DMSI=...
+# cmake -DBUILD=... -DICON=... -DGAMES_ICON=... -DSTAGE=... -DWIXL=... -DSOURCE=kvalmark.wxs -DMSI=...
 #       -P make-windows-msi.cmake
 # Stages the MSI's components of the install rules in STAGE, as the MSI's
 # source names them, then builds it there; a warning of wixl's (an element it
@@ -9,7 +9,7 @@ foreach(component programs msi)
                           --strip
                   OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
-file(COPY ${ICON} DESTINATION ${STAGE})
+file(COPY ${ICON} ${GAMES_ICON} DESTINATION ${STAGE})
 
 file(REMOVE ${MSI})
 # wixl takes no absolute paths: the source names the files from its folder.

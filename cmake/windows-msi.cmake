@@ -19,9 +19,11 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/kvalmark.wxs.in ${msi_sou
 add_custom_command(
   OUTPUT ${windows_msi}
   COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DICON=${KVALMARK_ICON_FILE}
+          -DGAMES_ICON=${KVALMARK_GAMES_ICON_FILE}
           -DSTAGE=${msi_stage} -DWIXL=${WIXL} -DSOURCE=${msi_source} -DMSI=${windows_msi}
           -P ${CMAKE_CURRENT_LIST_DIR}/make-windows-msi.cmake
   DEPENDS kvalmark kvalmark_games kvalmark-cli windows_texts ${text_files} ${msi_source} ${KVALMARK_ICON_FILE}
+          ${KVALMARK_GAMES_ICON_FILE}
           ${PROJECT_SOURCE_DIR}/examples/RATING.TXT ${CMAKE_CURRENT_LIST_DIR}/make-windows-msi.cmake
           ${CMAKE_CURRENT_LIST_DIR}/windows-install.cmake
   VERBATIM)

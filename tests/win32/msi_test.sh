@@ -43,6 +43,7 @@ property() { table "$1" Property | awk -F '\t' -v p="$2" '$1 == p { print $2 }';
 [ "$(property "$msi" ARPCONTACT)" = "$contact" ] || fail "ARPCONTACT $(property "$msi" ARPCONTACT)"
 [ "$(property "$msi" ARPPRODUCTICON)" = kvalmark.ico ] || fail "no icon in Apps & features"
 table "$msi" Icon | grep -q '^kvalmark.ico' || fail "no icon kvalmark.ico"
+table "$msi" Icon | grep -q '^kvalmark_games.ico' || fail "no icon kvalmark_games.ico"
 # Per user: no ALLUSERS, and the summary's word count says no elevation.
 [ -z "$(property "$msi" ALLUSERS)" ] || fail "ALLUSERS is set"
 words=$(msiinfo suminfo "$msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p')
@@ -56,7 +57,7 @@ words=$(msiinfo suminfo "$msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p')
 shortcuts=$(table "$msi" Shortcut | awk -F '\t' '{ print $3 "|" $2 "|" $5 "|" $9 "|" $12 }' | LC_ALL=C sort)
 [ "$shortcuts" = "Kvalmark Example|ProgramMenuFolder|[EXAMPLEDIR]||
 Kvalmark Help|ProgramMenuFolder|[INSTALLDIR]Help.txt||
-Kvalmark games|ProgramMenuFolder|[INSTALLDIR]Kvalmark games.exe|kvalmark.ico|PersonalFolder
+Kvalmark games|ProgramMenuFolder|[INSTALLDIR]Kvalmark games.exe|kvalmark_games.ico|PersonalFolder
 Kvalmark|ProgramMenuFolder|[INSTALLDIR]Kvalmark.exe|kvalmark.ico|PersonalFolder" ] ||
   fail "shortcuts: $shortcuts"
 table "$msi" InstallExecuteSequence | grep -q '^RemoveExistingProducts' || fail "no upgrade step"

@@ -4,10 +4,10 @@ of their resources, where Wine forgives: a manifest that does not parse, for
 one, stops a program on Windows with a side-by-side error and costs it
 nothing under Wine.
 
-    pe_rules.py VERSION ICON32.png CONSOLE.exe WINDOW.exe...
+    pe_rules.py VERSION CONSOLE.exe=ICON32.png WINDOW.exe=ICON32.png...
 
-VERSION is the four-part version the programs must carry, ICON32.png the
-32-pixel icon design. Prints a line for each rule broken; exit status 1 then.
+VERSION is the four-part version the programs must carry, each ICON32.png
+the 32-pixel design of that program's icon. Prints a line for each rule broken; exit status 1 then.
 """
 import os
 import re
@@ -218,13 +218,18 @@ def check(path, version, design, window_program):
 
 
 def main():
-    if len(sys.argv) < 5:
+    if len(sys.argv) < 4:
         sys.exit(__doc__)
-    version, icon, console_program, *window_programs = sys.argv[1:]
-    design = win32_pictures.read_png(icon)[3]
+    version, console, *windows = sys.argv[1:]
+    designs = {}
+    for pair in [console] + windows:
+        program, icon = pair.rsplit("=", 1)
+        designs[program] = win32_pictures.read_png(icon)[3]
+    window_programs = [w.rsplit("=", 1)[0] for w in windows]
+    console_program = console.rsplit("=", 1)[0]
     for program in window_programs:
-        check(program, version, design, True)
-    check(console_program, version, design, False)
+        check(program, version, designs[program], True)
+    check(console_program, version, designs[console_program], False)
     for line in broken:
         print("BROKEN:", line)
     if not broken:

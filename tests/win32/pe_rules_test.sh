@@ -1,9 +1,9 @@
 #!/bin/bash
 # The window and console programs as the zip and as the MSI hold them, held
 # to Windows' rules by pe_rules.py.
-#   pe_rules_test.sh PYTHON PE_RULES.PY VERSION ICON32.png ZIP MSI
+#   pe_rules_test.sh PYTHON PE_RULES.PY VERSION ICON32.png GAMES_ICON32.png ZIP MSI
 set -u
-python=$1 rules=$2 version=$3 icon=$4 zip=$5 msi=$6
+python=$1 rules=$2 version=$3 icon=$4 games_icon=$5 zip=$6 msi=$7
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/zip" "$work/msi"
@@ -14,7 +14,7 @@ for folder in "$work/zip" "$(dirname "$(find "$work/msi" -name Kvalmark.exe | he
   [ -f "$folder/Kvalmark.exe" ] && [ -f "$folder/Kvalmark games.exe" ] && [ -f "$folder/kvalmark-cli.exe" ] ||
     { echo "FAIL: no Kvalmark.exe, Kvalmark games.exe and kvalmark-cli.exe in ${folder#$work/}"; failures=1; continue; }
   echo "${folder#$work/}:"
-  "$python" "$rules" "$version" "$icon" "$folder/kvalmark-cli.exe" "$folder/Kvalmark.exe" \
-    "$folder/Kvalmark games.exe" || failures=1
+  "$python" "$rules" "$version" "$folder/kvalmark-cli.exe=$icon" "$folder/Kvalmark.exe=$icon" \
+    "$folder/Kvalmark games.exe=$games_icon" || failures=1
 done
 exit $failures
