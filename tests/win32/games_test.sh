@@ -170,6 +170,17 @@ cmp -s "$folder/LIST.HTML" "$native/LIST.HTML" || fail "the list page differs fr
 said() { read_windows text "$caption" StatusLine | grep -q " · Wrote [0-9]* players to RESULTAT.TXT.$"; }
 wait_until 5000 said || fail "after Calculate the status line says '$(read_windows text "$caption" StatusLine)'"
 
+# --- The export, its kind picked in the save dialog by the keys ------------------
+keys "$caption" alt+f e
+wait_until 10000 visible "Export the list" || fail "Export opened no save dialog"
+typed "Export the list" "$(winepath -w "$folder" 2>/dev/null)\list"
+keys "Export the list" alt+t Down Return
+exported() { [ -s "$folder/list.csv" ]; }
+wait_until 10000 exported || fail "the export wrote no list.csv: $(ls "$folder" | tr '\n' ' ')"
+cli export --csv list.csv
+cmp -s "$folder/list.csv" "$native/list.csv" || fail "list.csv differs from kvalmark-cli's"
+rm -f "$folder/list.csv" "$native/list.csv"
+
 # --- Another program's change, taken in when the window is activated again -------
 keys "$caption" F1
 wait_until 10000 visible Help || fail "F1 opened no Help"
