@@ -59,7 +59,7 @@ struct control {
   const wchar_t* hint = nullptr;
   const wchar_t* accessible_name = nullptr;
   anchors anchor{};
-  int tab_order = -1;     // its place among those Tab goes through, -1 for none
+  int tab_order = -1;  // its place among those Tab goes through, -1 for none
   // A label's: the index of the control it names, whose mnemonic its text
   // holds and whose name a screen reader reads from it; -1 for none.
   int buddy = -1;
