@@ -152,6 +152,20 @@ keys "Not a member" alt+o
 wait_until 10000 hidden "Not a member" || fail "Alt+O did not close the question"
 cli game add --date 2026-12-15 anna x-x "2105 Jan Gast"
 games_agree "a player outside the club" 10
+# Another asked about and added to the club with his rating: Enter.
+keys "$caption" alt+w
+typed "$caption" "erik"
+keys "$caption" Tab 0 Tab
+typed "$caption" "Ola Berg"
+keys "$caption" Tab Return
+wait_until 10000 visible "Not a member" || fail "the second name that is no member's asks nothing"
+typed "Not a member" 1600
+keys "Not a member" Return
+wait_until 10000 hidden "Not a member" || fail "Enter did not close the question"
+cli player add "Ola Berg" 1600
+cli game add --date 2026-12-15 erik 0-1 "Ola Berg"
+games_agree "a new member's game" 11
+cmp -s "$folder/CLUB.TXT" "$native/CLUB.TXT" || fail "the new member is not in CLUB.TXT as kvalmark-cli adds him"
 
 # --- Writing RATING.TXT, and calculating -----------------------------------------
 keys "$caption" ctrl+s
@@ -188,13 +202,13 @@ shot help
 (cd "$folder" && "$native_cli" game add erik 1-0 maja) >/dev/null || fail "kvalmark-cli beside the window"
 keys Help Return
 wait_until 10000 hidden Help || fail "Enter did not close Help"
-until_holds row_count_is 11 || fail "the window did not take in the game another program added"
-rows | tail -1 | grep -qxF "11		Erik Dahl	1-0	Maja Lind" || fail "the game taken in is $(rows | tail -1)"
+until_holds row_count_is 12 || fail "the window did not take in the game another program added"
+rows | tail -1 | grep -qxF "12		Erik Dahl	1-0	Maja Lind" || fail "the game taken in is $(rows | tail -1)"
 
 # --- The other dialogs, and every word in its box -----------------------------
 keys "$caption" ctrl+p
 wait_until 10000 visible Players || fail "Ctrl+P opened no Players"
-until_holds eval '[ "$(read_windows items Players MemberList | wc -l)" -eq 9 ]' ||
+until_holds eval '[ "$(read_windows items Players MemberList | wc -l)" -eq 10 ]' ||
   fail "Players lists $(read_windows items Players MemberList | wc -l) members"
 read_windows items Players MemberList | grep -qxF "Åsa Öberg	1650	0" &&
   read_windows items Players MemberList | grep -qxF "Lena Nyström	1760	2" ||

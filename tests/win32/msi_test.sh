@@ -30,7 +30,10 @@ export WINEPREFIX="$test_dir/prefix" HOME="$test_dir/home" WINEDEBUG=-all
 # No menu entries in the home's menus, no Mono or Gecko installers.
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
 trap 'wineserver -k 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$test_dir"' EXIT
-wineboot -i >/dev/null 2>&1 || fail "wineboot"
+# Once in a full run wineboot failed at once on the new prefix; a second
+# try, after any server left for that folder has gone, made it.
+wineboot -i >/dev/null 2>&1 || { wineserver -k 2>/dev/null; wineserver -w; wineboot -i >/dev/null 2>&1; } ||
+  fail "wineboot"
 
 # ---- the tables ---------------------------------------------------------
 table() { msiinfo export "$1" "$2" | tr -d '\r' | tail -n +4; }
