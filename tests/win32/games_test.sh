@@ -60,6 +60,8 @@ games_agree() {  # what count
   same_games || fail "$1: GAMES.TXT differs from kvalmark-cli's: $(diff <(tr -d '\r' <"$folder/GAMES.TXT" | iconv -f CP1252) <(tr -d '\r' <"$native/GAMES.TXT" | iconv -f CP1252) | tr '\n' ' ')"
 }
 rows() { read_windows items "$caption" GameList; }
+# A message box over the window, captioned as the program: Enter is its Yes.
+asked() { [ "$(xdotool search --onlyvisible --name "^$caption\$" | wc -l)" -eq 2 ]; }
 row_count_is() { [ "$(rows | wc -l)" -eq "$1" ]; }
 
 (cd "$folder" && exec wine "$exe") >/dev/null 2>&1 &
@@ -152,6 +154,19 @@ keys "Not a member" alt+o
 wait_until 10000 hidden "Not a member" || fail "Alt+O did not close the question"
 cli game add --date 2026-12-15 anna x-x "2105 Jan Gast"
 games_agree "a player outside the club" 10
+# A beginning that several members' names have is refused, nothing saved.
+cp "$folder/GAMES.TXT" "$work/before-several"
+keys "$caption" alt+w
+typed "$caption" "l"
+keys "$caption" Tab x Tab
+typed "$caption" "erik"
+keys "$caption" Tab Return
+wait_until 10000 asked || fail "a beginning of several names was not refused"
+box=$(read_windows box "$caption")
+grep -qxF 'Static "l" begins more than one member'"'"'s name: type more of it, or pick the name from the list.' <<<"$box" ||
+  fail "the refusal says: $box"
+xdotool key --clearmodifiers Return
+cmp -s "$folder/GAMES.TXT" "$work/before-several" || fail "a beginning of several names saved a game"
 # Another asked about and added to the club with his rating: Enter.
 keys "$caption" alt+w
 typed "$caption" "erik"
@@ -238,8 +253,6 @@ keys Players alt+c
 cli player rating "Nils Falkner" 1710
 club_agrees "a new rating"
 keys Players alt+m
-# The question, captioned as the program: Enter is its Yes.
-asked() { [ "$(xdotool search --onlyvisible --name "^$caption\$" | wc -l)" -eq 2 ]; }
 wait_until 10000 asked || fail "Remove did not ask"
 xdotool key --clearmodifiers Return
 cli player remove "Nils Falkner"

@@ -270,6 +270,11 @@ entry::edit_outcome TGamesForm::ask_about_newcomer(
     entry::edit_outcome outcome = (this->*save)(game);
     if (!outcome.unknown || asked == 2 || !dialogs_) return outcome;
     const entry::unknown_name unknown = *outcome.unknown;
+    // A beginning that several members' names have is no new name.
+    if (book_.completions(unknown.name).size() > 1) {
+      tell(games_texts::with_name(games_texts::several_members, unknown.name));
+      return {};
+    }
     const newcomer_answer answer = dialogs_->newcomer.ask(unknown.name);
     if (answer.choice == newcomer_answer::cancelled) return {};
     if (answer.choice == newcomer_answer::outside) {
