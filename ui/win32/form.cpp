@@ -237,8 +237,10 @@ void form::move_focus(WPARAM wparam, LPARAM lparam) {
                                     : GetNextDlgTabItem(window_, GetFocus(), wparam != 0);
   if (target == nullptr) return;
   SetFocus(target);
-  if ((SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0) {
-    SendMessageW(target, EM_SETSEL, 0, -1);
+  // An editable combo box gives the focus to its own edit box.
+  HWND focused = GetFocus();
+  if (focused != nullptr && (SendMessageW(focused, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0) {
+    SendMessageW(focused, EM_SETSEL, 0, -1);
   }
 }
 

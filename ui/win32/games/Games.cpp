@@ -407,6 +407,11 @@ LRESULT TGamesForm::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
       const bool name_box = from == WhiteBox || from == BlackBox;
       if (name_box && HIWORD(wparam) == CBN_EDITCHANGE) offer_completions(from);
       if (name_box && HIWORD(wparam) == CBN_KILLFOCUS) complete_name(from);
+      // A name box reached by Tab or its label holds its name selected, so
+      // that typing replaces it.
+      if (name_box && HIWORD(wparam) == CBN_SETFOCUS) {
+        SendMessageW(from, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+      }
       // Del in a box one types in deletes a character there, not a game.
       if (lparam == 0 && HIWORD(wparam) == 1 && LOWORD(wparam) == ID_Games_DeleteItem &&
           typing_in_a_box()) {
