@@ -25,7 +25,8 @@ inline constexpr const char* no_game_selected = "Select a game in the list first
 inline constexpr const char* no_member_selected = "Select a player in the list first.";
 inline constexpr const char* remove_question = "Remove %1 from the club?";
 inline constexpr const char* import_question =
-    "Read the club and its games from RATING.TXT, in place of CLUB.TXT and GAMES.TXT?";
+    "Check the hand-made RATING.TXT and, where nothing in it needs mending, make CLUB.TXT "
+    "and GAMES.TXT from it?";
 inline constexpr const char* next_period_question =
     "Keep this period's files in a folder of their own and start the next period with the "
     "new ratings?";
