@@ -212,17 +212,12 @@ std::optional<club::club_data> games_book::take_in() {
 }
 
 void games_book::judge_rating_file() {
-  if (!seen_.rating) {
-    rating_state_ = rating_file_state::absent;
-  } else if (!problem_.empty() || !has_club_file_) {
-    rating_state_ = rating_file_state::out_of_date;
-  } else {
-    rating_state_ = rating_file_state::out_of_date;
-    try {
-      if (club::rating_text(club_) == *seen_.rating) rating_state_ = rating_file_state::up_to_date;
-    } catch (const club::club_error&) {
-      // A club RATING.TXT cannot hold: it is not what the files make.
-    }
+  rating_state_ = seen_.rating ? rating_file_state::out_of_date : rating_file_state::absent;
+  if (!seen_.rating || !problem_.empty() || !has_club_file_) return;
+  try {
+    if (club::rating_text(club_) == *seen_.rating) rating_state_ = rating_file_state::up_to_date;
+  } catch (const club::club_error&) {
+    // A club RATING.TXT cannot hold: it is not what the files make.
   }
 }
 
