@@ -14,12 +14,7 @@ fail() { echo "FAIL ($dpi dpi): $*"; failures=$((failures + 1)); }
 caption=Controls
 
 work=$(mktemp -d)
-shot() {  # name
-  [ -n "${KVALMARK_SHOT_DIR:-}" ] || return 0
-  mkdir -p "$KVALMARK_SHOT_DIR"
-  wait_until 3000 screen_settled
-  cp "$work/screen.bmp" "$KVALMARK_SHOT_DIR/controls-$1-$dpi.bmp"
-}
+shot_prefix=controls
 wine "$exe" >/dev/null 2>&1 &
 program=$!
 wait_until 20000 visible "$caption" || fail "the window did not open"

@@ -44,12 +44,7 @@ typed() {  # caption text: typed as the keyboard types it
   wait_until 5000 active "$window"
   xdotool type --clearmodifiers --delay 30 "$2"
 }
-shot() {  # name
-  [ -n "${KVALMARK_SHOT_DIR:-}" ] || return 0
-  mkdir -p "$KVALMARK_SHOT_DIR"
-  wait_until 3000 screen_settled
-  cp "$work/screen.bmp" "$KVALMARK_SHOT_DIR/games-$1-$dpi.bmp"
-}
+shot_prefix=games
 games_lines() { tr -cd '\n' <"$folder/GAMES.TXT" 2>/dev/null | wc -c; }
 has_games() { [ "$(games_lines)" -eq "$1" ]; }
 same_games() { cmp -s "$folder/GAMES.TXT" "$native/GAMES.TXT"; }

@@ -50,12 +50,7 @@ ended_with() {  # code what
 still_running() {  # what
   stays running && visible "$caption" || fail "$1: the main window closed"
 }
-shot() {  # name
-  [ -n "${KVALMARK_SHOT_DIR:-}" ] || return 0
-  mkdir -p "$KVALMARK_SHOT_DIR"
-  wait_until 3000 screen_settled
-  cp "$work/screen.bmp" "$KVALMARK_SHOT_DIR/windows-$1-$dpi.bmp"
-}
+shot_prefix=windows
 centred() {  # caption: where it is against the centre of the 1280 x 1024 screen
   read -r left top width height <<<"$(read_windows place "$1")"
   local want_left=$(( (1280 - width) / 2 )) want_top=$(( (1024 - height) / 2 ))

@@ -2,7 +2,7 @@
 # Wine prefix of its own in the build tree, made once, one server for the
 # whole test, the reader of windows from another process, a window found and
 # sent keys, and whether the screen has settled (its last look kept in
-# $work/screen.bmp).
+# $work/screen.bmp), kept as a screenshot where one is asked for.
 # A prefix of its own in the build tree: Windows set to DPI, nothing reaching
 # the real home or its menus, and as fonts only stand-ins under the faces
 # Windows has, so that no font of this machine answers for another.
@@ -65,4 +65,13 @@ screen_settled() {
   [ "$now" = "$last_screen" ] && return 0
   last_screen=$now
   return 1
+}
+
+# The settled screen, kept as PREFIX-NAME-DPI.bmp where KVALMARK_SHOT_DIR
+# names a folder; each test names its $shot_prefix.
+shot() {  # name
+  [ -n "${KVALMARK_SHOT_DIR:-}" ] || return 0
+  mkdir -p "$KVALMARK_SHOT_DIR"
+  wait_until 3000 screen_settled
+  cp "$work/screen.bmp" "$KVALMARK_SHOT_DIR/$shot_prefix-$1-$dpi.bmp"
 }
