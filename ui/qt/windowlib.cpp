@@ -21,6 +21,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -382,6 +383,25 @@ void follow_anchors(QWidget* window, double factor) {
     const bool in_client = parent == window || parent->parentWidget() == window;
     new anchor_keeper(control, in_client ? client : parent->size(), factor);
   }
+}
+
+void show_rows(QTreeWidget* list, const QList<QStringList>& rows) {
+  const std::optional<std::size_t> kept = selected_row(list);
+  list->clear();
+  for (const QStringList& row : rows) list->addTopLevelItem(new QTreeWidgetItem(row));
+  if (kept && !rows.isEmpty()) select_row(list, std::min<std::size_t>(*kept, rows.size() - 1));
+}
+
+std::optional<std::size_t> selected_row(const QTreeWidget* list) {
+  QTreeWidgetItem* item = list->currentItem();
+  if (item == nullptr) return std::nullopt;
+  return static_cast<std::size_t>(list->indexOfTopLevelItem(item));
+}
+
+void select_row(QTreeWidget* list, std::size_t row) {
+  if (row >= static_cast<std::size_t>(list->topLevelItemCount())) return;
+  list->setCurrentItem(list->topLevelItem(static_cast<int>(row)));
+  list->scrollToItem(list->currentItem());
 }
 
 }  // namespace kvalmark::ui

@@ -9,13 +9,17 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 #include "layout_rules.hpp"
 
+#include <cstddef>
 #include <exception>
+#include <optional>
 #include <utility>
 
 class QApplication;
+class QTreeWidget;
 class QWidget;
 
 namespace kvalmark::ui {
@@ -96,5 +100,11 @@ void scale_layout(QWidget* window, double factor);
 // edges of its parent, at `factor`, whenever the parent is resized. Called
 // before scale_layout, while the controls are as stored.
 void follow_anchors(QWidget* window, double factor);
+
+// A list view in report form: its rows, a text for each column, shown anew
+// with the selection kept where the row is still there; the row selected.
+void show_rows(QTreeWidget* list, const QList<QStringList>& rows);
+std::optional<std::size_t> selected_row(const QTreeWidget* list);
+void select_row(QTreeWidget* list, std::size_t row);
 
 }  // namespace kvalmark::ui

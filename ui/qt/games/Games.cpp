@@ -174,17 +174,12 @@ void TGamesForm::take_in_changes() {
 }
 
 void TGamesForm::show_games() {
-  const int kept =
-      GameList->currentItem() ? GameList->indexOfTopLevelItem(GameList->currentItem()) : -1;
-  GameList->clear();
+  QList<QStringList> rows;
   for (const entry::game_row& row : book_.game_rows()) {
-    GameList->addTopLevelItem(
-        new QTreeWidgetItem({QString::number(row.number), text_of(row.date), text_of(row.white),
-                             text_of(row.result), text_of(row.black)}));
+    rows.append({QString::number(row.number), text_of(row.date), text_of(row.white),
+                 text_of(row.result), text_of(row.black)});
   }
-  const int count = GameList->topLevelItemCount();
-  if (kept >= 0 && count > 0)
-    GameList->setCurrentItem(GameList->topLevelItem(std::min(kept, count - 1)));
+  show_rows(GameList, rows);
   // The boxes' own lists: every member, for the drop-down.
   for (QComboBox* box : {WhiteBox, BlackBox}) {
     const QString typed = box->currentText();
@@ -290,7 +285,7 @@ void TGamesForm::enter_game(std::optional<std::size_t> game) {
     show_outcome(outcome);
     if (!outcome.done) return;
     clear_entry_row();
-    if (!game) select_game(GameList->topLevelItemCount() - 1);
+    if (!game) select_row(GameList, static_cast<std::size_t>(GameList->topLevelItemCount() - 1));
     return;
   }
 }
@@ -319,20 +314,8 @@ void TGamesForm::show_outcome(const entry::edit_outcome& outcome) {
   if (!outcome.done) say(outcome.message);
 }
 
-void TGamesForm::select_game(int row) {
-  if (row < 0 || row >= GameList->topLevelItemCount()) return;
-  GameList->setCurrentItem(GameList->topLevelItem(row));
-  GameList->scrollToItem(GameList->currentItem());
-}
-
-std::optional<std::size_t> TGamesForm::selected_game() const {
-  QTreeWidgetItem* item = GameList->currentItem();
-  if (item == nullptr) return std::nullopt;
-  return static_cast<std::size_t>(GameList->indexOfTopLevelItem(item));
-}
-
 std::optional<std::size_t> TGamesForm::selected_game_or_say() {
-  const auto game = selected_game();
+  const auto game = selected_row(GameList);
   if (!game) say(games_texts::no_game_selected);
   return game;
 }

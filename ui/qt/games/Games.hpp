@@ -85,12 +85,10 @@ class TGamesForm : public QMainWindow, public Ui::TGamesForm {
   void clear_entry_row();
   void press_default_button();
   void enter_game(std::optional<std::size_t> game);
-  void select_game(int row);
   // Whether the game was entered: a name that is no member's is asked about
   // first, and the entry tried again with the answer.
   bool ask_about_newcomer(const entry::unknown_name& unknown, entry::game_entry& entry);
   void show_outcome(const entry::edit_outcome& outcome);
-  std::optional<std::size_t> selected_game() const;
   std::optional<std::size_t> selected_game_or_say();
   bool confirmed(const char* question);
   void say(const std::string& message);

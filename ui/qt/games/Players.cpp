@@ -34,17 +34,14 @@ int TPlayersForm::exec() {
 }
 
 void TPlayersForm::show_members() {
-  const auto kept = selected_member();
-  MemberList->clear();
+  QList<QStringList> rows;
   for (const entry::member_row& member : book_.member_rows()) {
-    MemberList->addTopLevelItem(
-        new QTreeWidgetItem({QString::fromStdString(member.name), QString::number(member.rating),
-                             QString::number(member.games)}));
+    rows.append({QString::fromStdString(member.name), QString::number(member.rating),
+                 QString::number(member.games)});
   }
-  const int count = MemberList->topLevelItemCount();
-  if (count > 0)
-    MemberList->setCurrentItem(
-        MemberList->topLevelItem(std::min<int>(kept.value_or(0), count - 1)));
+  show_rows(MemberList, rows);
+  // The first member, where none was selected.
+  if (!selected_row(MemberList)) select_row(MemberList, 0);
 }
 
 void TPlayersForm::fill_member_row() {
@@ -54,14 +51,8 @@ void TPlayersForm::fill_member_row() {
   RatingEdit->setText(item->text(1));
 }
 
-std::optional<std::size_t> TPlayersForm::selected_member() const {
-  QTreeWidgetItem* item = MemberList->currentItem();
-  if (item == nullptr) return std::nullopt;
-  return static_cast<std::size_t>(MemberList->indexOfTopLevelItem(item));
-}
-
 std::optional<std::size_t> TPlayersForm::selected_member_or_say() {
-  const auto member = selected_member();
+  const auto member = selected_row(MemberList);
   if (!member) {
     QMessageBox::warning(this, QCoreApplication::applicationName(),
                          QString::fromUtf8(games_texts::no_member_selected));
@@ -93,7 +84,7 @@ void TPlayersForm::AddButtonClick(QObject*) {
     const auto rating = typed_rating_or_say();
     if (!rating) return;
     if (show_outcome(book_.add_member(NameEdit->text().toStdString(), *rating))) {
-      MemberList->setCurrentItem(MemberList->topLevelItem(MemberList->topLevelItemCount() - 1));
+      select_row(MemberList, static_cast<std::size_t>(MemberList->topLevelItemCount() - 1));
     }
   });
 }

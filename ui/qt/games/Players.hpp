@@ -30,7 +30,6 @@ class TPlayersForm : public modal_dialog, public Ui::TPlayersForm {
   void bind_events();
   void show_members();
   void fill_member_row();
-  std::optional<std::size_t> selected_member() const;
   // The selected member, the rating typed: or nothing, and a box says why.
   std::optional<std::size_t> selected_member_or_say();
   std::optional<std::int32_t> typed_rating_or_say();
